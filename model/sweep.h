@@ -1,0 +1,46 @@
+#ifndef VESSORA_MODEL_SWEEP_H
+#define VESSORA_MODEL_SWEEP_H
+
+#include <GL/gl.h>
+
+/* Sectors in one full turn about the mug's axis. */
+extern const float segmentCount;
+
+/* The sweeps' starts and limits: a circle and a profile from 2 pi start at
+   the float just above 2 pi, a full sweep of ribbons ends at the double 2 pi,
+   a half sweep at the double pi. */
+extern const float FULL_TURN_START;  /* 6.2831855, the float nearest 2 pi */
+extern const float HALF_TURN_START;  /* 3.1415927, the float nearest pi */
+extern const float QUARTER_TURN_START; /* 1.5707964, the float nearest pi/2 */
+extern const double TWO_PI;
+extern const double PI;
+
+/* One sector, 2 pi / segmentCount radians, in double precision. */
+double sectorAngle(void);
+
+/* factor times one sector, in degrees, as glRotatef takes it. */
+float sectorDegrees(double factor);
+
+/* A vertex of a circle loop's samples, at sweep angle s (radians). */
+typedef void (*CircleSample)(double s);
+
+/* A ribbon's profile at profile angle p: its point (x, z) about the profile
+   centre, and the half-width w of the strip across y. */
+typedef void (*RibbonProfile)(double p, double *x, double *z);
+typedef double (*RibbonHalfWidth)(double p);
+
+/* Circle loop: hands emitSample every sweep angle from FULL_TURN_START down
+   to 0 in sector steps, 74 samples whose first and last meet on the circle.
+   The caller opens and closes the primitive around it. */
+void circleLoop(CircleSample emitSample);
+
+/* Sector ribbon loop: for every sector step of the sweep from 0 up to
+   sweepLimit, turns the frame one more sector about z (the turns stay in
+   effect), sets the normal n and draws one quad strip about the profile
+   centre (xc, 0, zc): per profile angle from profileStart down to 0 the
+   vertex (x, +w, z), then (x, -w, z). */
+void sectorRibbonLoop(double sweepLimit, GLfloat nx, GLfloat ny, GLfloat nz,
+                      GLfloat xc, GLfloat zc, float profileStart,
+                      RibbonProfile profile, RibbonHalfWidth halfWidth);
+
+#endif

@@ -1,0 +1,39 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages
+# that are missing, as root or through sudo.
+
+# What building and running the viewer needs.
+VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
+# What the tests need besides: a private X server, screenshots, XTest input,
+# the GL tracer, GoogleTest, Python for the end-to-end tests, Xlib for the
+# Spaceball test peer.
+TEST_PACKAGES="xvfb xauth x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
+  libgtest-dev python3 libx11-dev"
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            as_root=(sudo)
+        else
+            echo "vessora: these Debian packages are missing: ${missing[*]}" >&2
+            echo "vessora: install them as root (apt-get install ${missing[*]}), then run this again." >&2
+            exit 1
+        fi
+    fi
+    echo "Installing ${missing[*]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" </dev/null
+}
+
+build_release() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+    cmake --build build -j "$(nproc)"
+}

@@ -1,0 +1,138 @@
+// The dimension dialogue, fed answer streams on its standard input.  Each
+// run happens in a child process, as the real program runs it once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/dialogue.h"
+
+namespace {
+
+const std::string ASK_T = "Enter thickness (between 1 and 4):";
+const std::string ASK_R = "Enter radius (between 4 and 15):";
+const std::string ASK_H = "Enter height (between 12 and 32):";
+
+struct Outcome {
+    std::string transcript; // what the dialogue wrote to standard output
+    std::string errors;     // what it wrote to standard error
+    int status;             // exit status: 0 when readDimensions returned
+    float dims[3];          // thickness, radius, height when it returned
+};
+
+std::string slurp(FILE *f)
+{
+    std::string text;
+    rewind(f);
+    for (int c; (c = fgetc(f)) != EOF;)
+        text += (char)c;
+    return text;
+}
+
+Outcome converse(const std::string &answers)
+{
+    FILE *in = tmpfile(), *out = tmpfile(), *err = tmpfile(), *dims = tmpfile();
+    fputs(answers.c_str(), in);
+    fflush(in);
+    rewind(in);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fileno(in), 0);
+        dup2(fileno(out), 1);
+        dup2(fileno(err), 2);
+        readDimensions();
+        fflush(stdout);
+        float got[3] = {thickness, radius, height};
+        fwrite(got, sizeof got, 1, dims);
+        fflush(dims);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Outcome o{slurp(out), slurp(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1, {0, 0, 0}};
+    rewind(dims);
+    if (fread(o.dims, sizeof o.dims, 1, dims) != 1)
+        memset(o.dims, 0, sizeof o.dims);
+    fclose(in), fclose(out), fclose(err), fclose(dims);
+    return o;
+}
+
+struct Case {
+    const char *what;
+    const char *answers;
+    std::string transcript;
+    float thickness, radius, height;
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << '"' << c.what << '"';
+}
+
+class Accepted : public testing::TestWithParam<Case> {};
+
+TEST_P(Accepted, AsksUntilEachAnswerFitsAndKeepsTheStoredFloat)
+{
+    const Case &c = GetParam();
+    Outcome o = converse(c.answers);
+    EXPECT_EQ(o.status, 0) << o.errors;
+    EXPECT_EQ(o.errors, "");
+    EXPECT_EQ(o.transcript, c.transcript);
+    EXPECT_EQ(o.dims[0], c.thickness);
+    EXPECT_EQ(o.dims[1], c.radius);
+    EXPECT_EQ(o.dims[2], c.height);
+}
+
+const std::string ALL = ASK_T + ASK_R + ASK_H;
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, Accepted, testing::Values(
+    Case{"lower bounds", "1\n4\n12\n", ALL, 1.0f, 4.0f, 12.0f},
+    Case{"upper bounds", "4\n15\n32\n", ALL, 4.0f, 15.0f, 32.0f},
+    Case{"out of range asks again", "0\n-2\n0.99\n3\n15.5\n7\n32.5\n11.9\n20\n",
+         ASK_T + ASK_T + ASK_T + ASK_T + ASK_R + ASK_R + ASK_H + ASK_H + ASK_H, 3.0f, 7.0f, 20.0f},
+    Case{"4.0000001 is stored as 4", "4.0000001\n5\n32.000001\n", ALL, 4.0f, 5.0f, 32.0f},
+    Case{"4.000001 is stored above 4", "4.000001\n2\n5\n13\n", ASK_T + ASK_T + ASK_R + ASK_H,
+         2.0f, 5.0f, 13.0f},
+    Case{"exponent form", "1.5\n0.6e1\n1.2e1\n", ALL, 1.5f, 6.0f, 12.0f},
+    Case{"blank lines and spaces are skipped", "\n\n   2\n \t\n 10\n\n20\n", ALL, 2.0f, 10.0f, 20.0f},
+    Case{"three answers on one line", "2 10 20\n", ALL, 2.0f, 10.0f, 20.0f},
+    Case{"text behind a number", "2.5mm\n10\n20\n", ASK_T + ASK_R + ASK_R + ASK_H, 2.5f, 10.0f, 20.0f},
+    Case{"unreadable text is dropped to the line's end", "abc 3\n2\nx\n10\n20\n",
+         ASK_T + ASK_T + ASK_R + ASK_R + ASK_H, 2.0f, 10.0f, 20.0f},
+    Case{"NaN and infinity fit no range", "nan\ninf\n2\n-inf\n10\nNAN\ninfinity\n20\n",
+         ASK_T + ASK_T + ASK_T + ASK_R + ASK_R + ASK_H + ASK_H + ASK_H, 2.0f, 10.0f, 20.0f},
+    Case{"last answer without a line break", "2\n10\n20", ALL, 2.0f, 10.0f, 20.0f}),
+    [](const testing::TestParamInfo<Case> &info) {
+        std::string name;
+        for (const char *p = info.param.what; *p; ++p)
+            name += isalnum((unsigned char)*p) ? *p : '_';
+        return name;
+    });
+
+TEST(Dialogue, EndOfInputStopsTheProgramWithStatusOne)
+{
+    struct {
+        const char *answers;
+        std::string transcript;
+    } cases[] = {
+        {"", ASK_T},
+        {"2\n10\n", ALL},
+        {"2\n10\n40\n", ALL + ASK_H},    // a rejected last answer, then the end
+        {"2\nabc", ASK_T + ASK_R + ASK_R}, // unreadable text up to the end
+    };
+    for (const auto &c : cases) {
+        Outcome o = converse(c.answers);
+        EXPECT_EQ(o.status, 1) << c.answers;
+        EXPECT_EQ(o.transcript, c.transcript) << c.answers;
+        EXPECT_NE(o.errors.find("input ended"), std::string::npos) << o.errors;
+        EXPECT_EQ(o.errors.back(), '\n');
+        EXPECT_EQ(o.errors.find('\n'), o.errors.size() - 1) << "one line: " << o.errors;
+    }
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+"""Runs the real vessora in a real window on the X server named by DISPLAY.
+
+A Viewer starts the program with the GL tracer preloaded, answers the
+dialogue, finds its window, takes screenshots and sends it X input; when it
+is stopped, the traced GL calls are read back with `apitrace dump`.
+"""
+import glob
+import os
+import re
+import signal
+import subprocess
+import tempfile
+import time
+
+VESSORA = os.environ.get("VESSORA", "build/vessora")
+TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
+TITLE = "Vessora - Use mouse to rotate"
+
+# Calls that freeglut makes of its own accord: its default reshape, the
+# flush in glutSwapBuffers, the tracer's bookkeeping.
+GLUT_OWN = {"glViewport", "glScissor", "glFlush"}
+
+
+def run(*cmd, check=True, timeout=30):
+    return subprocess.run([str(c) for c in cmd], check=check, timeout=timeout, capture_output=True, text=True)
+
+
+def xdotool(*args):
+    return run("xdotool", *map(str, args)).stdout
+
+
+def wait_for(predicate, timeout=15.0, step=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    raise TimeoutError("timed out waiting for " + what)
+
+
+# ---- Traced calls
+
+class Call:
+    """One traced GL call: its name and its arguments by name."""
+
+    def __init__(self, name, args, fake):
+        self.name, self.args, self.fake = name, args, fake
+
+    def __getitem__(self, key):
+        return self.args[key]
+
+    def nums(self, *keys):
+        return tuple(float(self.args[k]) for k in keys)
+
+    def __repr__(self):
+        return "%s(%s)" % (self.name, ", ".join("%s=%s" % kv for kv in self.args.items()))
+
+
+def _split_top(text):
+    parts, depth, cur = [], 0, ""
+    for ch in text:
+        if ch in "{([":
+            depth += 1
+        elif ch in "})]":
+            depth -= 1
+        if ch == "," and depth == 0:
+            parts.append(cur.strip())
+            cur = ""
+        else:
+            cur += ch
+    if cur.strip():
+        parts.append(cur.strip())
+    return parts
+
+
+def _value(text):
+    if text.startswith("{") and text.endswith("}"):
+        return [_value(v) for v in _split_top(text[1:-1])]
+    try:
+        return float(text)
+    except ValueError:
+        return text
+
+
+_CALL = re.compile(r"^(\w+)\((.*)\)( = .*?)?( // fake)?$")
+
+
+def parse_dump(text):
+    calls = []
+    for line in text.splitlines():
+        m = _CALL.match(line)
+        if not m:
+            continue
+        args = {}
+        for part in _split_top(m.group(2)):
+            key, _, val = part.partition(" = ")
+            args[key] = _value(val)
+        calls.append(Call(m.group(1), args, bool(m.group(4))))
+    return calls
+
+
+def list_content(calls):
+    """The calls compiled into the display list, between glNewList and glEndList."""
+    names = [c.name for c in calls]
+    start, end = names.index("glNewList"), names.index("glEndList")
+    return calls[start + 1:end]
+
+
+def frames(calls):
+    """The program's own calls frame by frame after start-up: the calls up to
+    and including each glXSwapBuffers, without freeglut's own."""
+    names = [c.name for c in calls]
+    setup_end = len(names) - 1 - names[::-1].index("glEnable")
+    result, current = [], []
+    for c in calls[setup_end + 1:]:
+        if c.fake or c.name in GLUT_OWN or (c.name.startswith("glX") and c.name != "glXSwapBuffers"):
+            continue
+        current.append(c)
+        if c.name == "glXSwapBuffers":
+            result.append(current)
+            current = []
+    return result
+
+
+def frame_angles(frame):
+    """(angleX, angleY) of the working matrix a frame leaves behind: its
+    last two rotations."""
+    rotations = [c for c in frame if c.name == "glRotatef"]
+    return rotations[-2]["angle"], rotations[-1]["angle"]
+
+
+# ---- Screenshots
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def lit(self, x, y, threshold=40):
+        return max(self.pixel(x, y)) > threshold
+
+    def box(self, threshold=40):
+        """Bounding box (left, top, right, bottom) of the lit pixels, or None."""
+        xs, ys = [], []
+        for y in range(self.height):
+            row = self.rgb[3 * y * self.width:3 * (y + 1) * self.width]
+            lit = [x for x in range(self.width) if max(row[3 * x:3 * x + 3]) > threshold]
+            if lit:
+                xs += [lit[0], lit[-1]]
+                ys.append(y)
+        return (min(xs), min(ys), max(xs), max(ys)) if ys else None
+
+    def differing(self, other, tolerance=20):
+        """How many pixels differ by more than tolerance in some channel."""
+        assert (self.width, self.height) == (other.width, other.height)
+        a, b, n = self.rgb, other.rgb, 0
+        for i in range(0, len(a), 3):
+            if (abs(a[i] - b[i]) > tolerance or abs(a[i + 1] - b[i + 1]) > tolerance
+                    or abs(a[i + 2] - b[i + 2]) > tolerance):
+                n += 1
+        return n
+
+    def save_png(self, path):
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        subprocess.run(["convert", "ppm:-", "png:" + path], input=header + self.rgb, check=True)
+
+    @staticmethod
+    def load(path):
+        ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
+        return Image.from_ppm(ppm)
+
+    @staticmethod
+    def from_ppm(ppm):
+        fields, rest = [], ppm
+        while len(fields) < 4:  # magic, width, height, maximum; comments between
+            rest = rest.lstrip()
+            if rest.startswith(b"#"):
+                rest = rest.split(b"\n", 1)[1]
+                continue
+            field, rest = rest.split(maxsplit=1) if len(fields) < 3 else rest.split(b"\n", 1)
+            fields.append(field)
+        assert fields[0] == b"P6" and fields[3].strip() == b"255"
+        return Image(int(fields[1]), int(fields[2]), rest)
+
+
+# ---- The viewer
+
+class Viewer:
+    """The real program in a real window, traced.  Use as a context manager,
+    or call stop() to end it and read its trace into .calls."""
+
+    def __init__(self, answers="1\n4\n12\n", args=(), env=None):
+        assert TRACER, "apitrace's glxtrace.so is not installed"
+        assert os.environ.get("DISPLAY"), "no X server: run the tests through scripts/test"
+        self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
+        self.trace = os.path.join(self.tmp.name, "frames.trace")
+        full_env = dict(os.environ, LD_PRELOAD=TRACER, TRACE_FILE=self.trace)
+        full_env.update(env or {})
+        self.process = subprocess.Popen([VESSORA, *args], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        env=full_env)
+        self.process.stdin.write(answers.encode())
+        self.process.stdin.close()
+        self.calls = None
+        self.window = wait_for(self._find_window, what="the viewer's window")
+        self.first = self.wait_drawn()
+
+    def _find_window(self):
+        if self.process.poll() is not None:
+            raise RuntimeError("vessora ended early: " + self.process.stderr.read().decode())
+        found = run("xdotool", "search", "--pid", self.process.pid, "--name", "^Vessora",
+                    check=False).stdout.split()
+        return found[0] if found else None
+
+    def screenshot(self):
+        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], capture_output=True,
+                             check=True).stdout
+        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, capture_output=True,
+                             check=True).stdout
+        return Image.from_ppm(ppm)
+
+    def wait_drawn(self, timeout=15.0):
+        """Waits until the window shows a picture that holds still, and returns it."""
+        state = {"last": None}
+
+        def settled():
+            try:
+                shot = self.screenshot()
+            except subprocess.CalledProcessError:  # not mapped yet
+                return None
+            same = state["last"] is not None and shot.rgb == state["last"].rgb
+            state["last"] = shot
+            return shot if same and shot.box() else None
+        return wait_for(settled, timeout=timeout, step=0.15, what="a drawn frame")
+
+    def xdotool(self, *args):
+        return xdotool(*args)
+
+    def pause(self, seconds=0.3):
+        time.sleep(seconds)
+
+    def stop(self):
+        if self.calls is None:
+            self.process.send_signal(signal.SIGTERM)
+            self.process.wait(timeout=30)
+            with self.process.stdout, self.process.stderr:
+                self.stdout = self.process.stdout.read().decode()
+                self.stderr = self.process.stderr.read().decode()
+            dump = run("apitrace", "dump", "--call-nos=no", self.trace, timeout=120)
+            self.calls = parse_dump(dump.stdout)
+            wait_for(lambda: not run("xdotool", "search", "--pid", self.process.pid,
+                                     "--name", "^Vessora", check=False).stdout.strip(),
+                     what="the window to go")
+            self.tmp.cleanup()
+        return self.calls
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.calls is None:
+            try:
+                self.stop()
+            except Exception:
+                self.process.kill()
+                raise
+        return False
