@@ -269,3 +269,43 @@ class Viewer:
                 self.process.kill()
                 raise
         return False
+
+
+# ---- The model in the list
+
+class Primitive:
+    """One glBegin/glEnd of the list, with the normal and, for a ribbon, the
+    profile centre (the translation inside its push) it is drawn with."""
+
+    def __init__(self, mode, normal, centre):
+        self.mode, self.normal, self.centre = mode, normal, centre
+        self.vertices = []
+
+    def key(self):
+        return (self.mode, self.normal, self.centre)
+
+
+def sections(content):
+    """Splits the list's content into sections: runs of primitives with the
+    same mode, normal and profile centre.  Returns them with the matrix
+    commands made outside any push, as [(section primitives, ...)], commands."""
+    result, outside, normal, centre, pushed, current = [], [], None, None, False, None
+    for c in content:
+        if c.name == "glNormal3f":
+            normal = c.nums("nx", "ny", "nz")
+        elif c.name == "glPushMatrix":
+            pushed = True
+        elif c.name == "glPopMatrix":
+            pushed, centre = False, None
+        elif c.name == "glTranslatef" and pushed:
+            centre = c.nums("x", "y", "z")
+        elif c.name in ("glRotatef", "glTranslatef"):
+            outside.append(c)
+        elif c.name == "glBegin":
+            current = Primitive(c["mode"], normal, centre)
+            if not result or result[-1][0].key() != current.key():
+                result.append([])
+            result[-1].append(current)
+        elif c.name == "glVertex3f":
+            current.vertices.append(c.nums("x", "y", "z"))
+    return result, outside

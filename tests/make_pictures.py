@@ -5,11 +5,13 @@ import os
 import sys
 
 from harness import Viewer
+from test_pictures import REFERENCES
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # (file, answers): the README's mug, then the smallest, a middle and the largest.
-PICTURES = [("docs/screenshot.png", "2\n8\n20\n")]
+PICTURES = [("docs/screenshot.png", "2\n8\n20\n")] + [
+    ("tests/reference/%s.png" % name, answers) for name, answers in REFERENCES]
 
 
 def main():
