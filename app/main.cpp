@@ -5,6 +5,8 @@
 
 #include "app/dialogue.h"
 #include "app/view.h"
+#include "input/mouse.h"
+#include "input/spaceball.h"
 #include "model/mug.h"
 
 /* Light 0: a greenish white light shining from the viewer's side. */
@@ -28,6 +30,11 @@ int main(int argc, char **argv)
     glutInitWindowSize(WINDOW_SIZE, WINDOW_SIZE);
     glutCreateWindow("Vessora - Use mouse to rotate");
     glutDisplayFunc(display);
+    glutMouseFunc(mouseButton);
+    glutMotionFunc(mouseMotion);
+    glutTabletMotionFunc(tabletMotion);
+    glutSpaceballRotateFunc(spaceballRotate);
+    glutSpaceballButtonFunc(spaceballButton);
 
     buildMugList();
 

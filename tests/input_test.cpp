@@ -1,0 +1,117 @@
+// The input handlers called directly, in a real GLUT window on the X server
+// named by DISPLAY: what each call does to the view state, and whether it
+// asks for a frame.  Steps run in order, since the handlers keep state.
+#include <gtest/gtest.h>
+
+#include <GL/freeglut.h>
+
+#include <functional>
+
+#include "app/view.h"
+#include "input/mouse.h"
+#include "input/spaceball.h"
+
+namespace {
+
+int framesDrawn; // how often GLUT called the display callback
+
+void countFrame(void)
+{
+    ++framesDrawn;
+    glutSwapBuffers();
+}
+
+// Runs GLUT's event loop once more than it takes to draw a frame asked for.
+int framesAfter(const std::function<void()> &step)
+{
+    framesDrawn = 0;
+    step();
+    for (int i = 0; i < 3; ++i)
+        glutMainLoopEvent();
+    return framesDrawn;
+}
+
+class Handlers : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        int argc = 1;
+        char name[] = "input_test";
+        char *argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+        glutCreateWindow("input test");
+        glutDisplayFunc(countFrame);
+        while (framesDrawn == 0) // the window shown and first drawn
+            glutMainLoopEvent();
+    }
+};
+
+struct Step {
+    const char *what;
+    std::function<void()> call;
+    float angleX, angleY; // the angles after the step
+    bool redraws;         // it sets viewChanged and asks for a frame
+};
+
+void run(const std::vector<Step> &steps)
+{
+    for (const Step &s : steps) {
+        viewChanged = 0.0f;
+        int frames = framesAfter(s.call);
+        EXPECT_EQ(angleX, s.angleX) << s.what;
+        EXPECT_EQ(angleY, s.angleY) << s.what;
+        EXPECT_EQ(frames, s.redraws ? 1 : 0) << s.what;
+        EXPECT_EQ(viewChanged, s.redraws ? 1.0f : 0.0f) << s.what;
+    }
+}
+
+TEST_F(Handlers, SpaceballAndTablet)
+{
+    angleX = 30.0f, angleY = 0.0f;
+    run({
+        {"tablet motion anywhere redraws", [] { tabletMotion(-5, 100000); }, 30, 0, true},
+        {"an odd value turns half degrees", [] { spaceballRotate(3, 0, 0); }, 30, 1.5f, true},
+        {"negative values turn back", [] { spaceballRotate(-7, 9, 9); }, 30, -2.0f, true},
+        {"only the first value counts", [] { spaceballRotate(0, 800, -800); }, 30, -2.0f, true},
+        {"button 9 redraws", [] { spaceballButton(9, GLUT_DOWN); }, 30, -2.0f, true},
+        {"its release does nothing", [] { spaceballButton(9, GLUT_UP); }, 30, -2.0f, false},
+        {"button 6 stops spinning", [] { spaceballButton(6, GLUT_DOWN); }, 30, -2.0f, false},
+        {"so rotation does nothing", [] { spaceballRotate(100, 0, 0); }, 30, -2.0f, false},
+        {"button 7 while stopped", [] { spaceballButton(7, GLUT_DOWN); }, 30, -2.0f, false},
+        {"release of 8 does nothing", [] { spaceballButton(8, GLUT_UP); }, 30, -2.0f, false},
+        {"so rotation still does nothing", [] { spaceballRotate(100, 0, 0); }, 30, -2.0f, false},
+        {"buttons 0, 2 to 4, 10 and -1 do nothing",
+         [] { for (int b : {0, 2, 3, 4, 10, 11, 255, -1, -9}) spaceballButton(b, GLUT_DOWN); }, 30, -2.0f, false},
+        {"and leave spinning off", [] { spaceballRotate(100, 0, 0); }, 30, -2.0f, false},
+        {"button 8 starts it again", [] { spaceballButton(8, GLUT_DOWN); }, 30, -2.0f, false},
+        {"a large turn is not wrapped", [] { spaceballRotate(1000, 0, 0); }, 30, 498.0f, true},
+        {"button 1 while on changes nothing", [] { spaceballButton(1, GLUT_DOWN); }, 30, 498.0f, false},
+        {"button 5 stops it", [] { spaceballButton(5, GLUT_DOWN); }, 30, 498.0f, false},
+        {"button 1 starts it", [] { spaceballButton(1, GLUT_DOWN); }, 30, 498.0f, false},
+        {"rotation again", [] { spaceballRotate(-996, 0, 0); }, 30, 0.0f, true},
+    });
+}
+
+TEST_F(Handlers, Mouse)
+{
+    angleX = 30.0f, angleY = 0.0f;
+    run({
+        {"release without a drag", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 5, 5); }, 30, 0, false},
+        {"motion without a drag", [] { mouseMotion(50, 50); }, 30, 0, false},
+        {"a press alone", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 100); }, 30, 0, false},
+        {"motion right and down", [] { mouseMotion(110, 105); }, 35, 10, true},
+        {"motion to the same place", [] { mouseMotion(110, 105); }, 35, 10, true},
+        {"the middle button pressed", [] { mouseButton(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 400, 400); }, 35, 10, false},
+        {"the right button released", [] { mouseButton(GLUT_RIGHT_BUTTON, GLUT_UP, 400, 400); }, 35, 10, false},
+        {"the drag goes on from its last motion", [] { mouseMotion(90, 95); }, 25, -10, true},
+        {"outside the window", [] { mouseMotion(-630, 3000); }, 2930, -730, true},
+        {"release ends the drag", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0); }, 2930, -730, false},
+        {"so motion does nothing", [] { mouseMotion(0, 0); }, 2930, -730, false},
+        {"a new drag counts from its own press", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 7, 7); }, 2930, -730,
+         false},
+        {"and turns from there", [] { mouseMotion(8, 6); }, 2929, -729, true},
+    });
+}
+
+} // namespace
