@@ -34,6 +34,6 @@ install_missing() {
 }
 
 build_release() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVESSORA_TESTS=OFF
     cmake --build build -j "$(nproc)"
 }

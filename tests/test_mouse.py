@@ -17,8 +17,10 @@ class Drags(unittest.TestCase):
                 viewer.xdotool(action, number)
                 viewer.pause()
 
-            move(100, 100)
-            button("mousedown", 1)        # a press alone draws nothing
+            move(100, 100)                # moving with no button held draws nothing,
+            viewer.xdotool("key", "a", "q", "Escape", "Left", "space")  # nor do keys
+            viewer.pause()
+            button("mousedown", 1)        # nor does a press alone
             move(110, 105)                # 10 right, 5 down: (35, 10)
             button("mouseup", 1)
             for other in (2, 3):          # drags with the middle or right button

@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 import harness
-from harness import Viewer, frames, list_content
+from harness import Viewer, frames, list_content, run
 
 SETUP_AFTER_LIST = [
     ("glEnable", {"cap": "GL_DEPTH_TEST"}),
@@ -164,6 +164,15 @@ class CommandLine(unittest.TestCase):
             geometry = viewer.xdotool("getwindowgeometry", viewer.window)
         self.assertIn("Position: 40,30", geometry)
         self.assertIn("Geometry: 512x512", geometry)
+
+
+class Closing(unittest.TestCase):
+    def test_closing_the_window_ends_the_process(self):
+        with Viewer() as viewer:
+            run(os.environ.get("CLOSE_WINDOW", "build/tests/close_window"), viewer.window)
+            self.assertEqual(viewer.process.wait(timeout=10), 0)
+            viewer.stop()
+        self.assertEqual(len(frames(viewer.calls)), 1)
 
 
 class EndOfInput(unittest.TestCase):
