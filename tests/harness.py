@@ -190,16 +190,18 @@ class Image:
 # ---- The viewer
 
 class Viewer:
-    """The real program in a real window, traced.  Use as a context manager,
-    or call stop() to end it and read its trace into .calls."""
+    """The real program in a real window, traced unless traced is False.
+    Use as a context manager, or call stop() to end it and read its trace
+    into .calls."""
 
-    def __init__(self, answers="1\n4\n12\n", args=(), env=None):
-        assert TRACER, "apitrace's glxtrace.so is not installed"
+    def __init__(self, answers="1\n4\n12\n", args=(), traced=True):
+        assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through scripts/test"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
-        self.trace = os.path.join(self.tmp.name, "frames.trace")
-        full_env = dict(os.environ, LD_PRELOAD=TRACER, TRACE_FILE=self.trace)
-        full_env.update(env or {})
+        self.trace = os.path.join(self.tmp.name, "frames.trace") if traced else None
+        full_env = dict(os.environ)
+        if traced:
+            full_env.update(LD_PRELOAD=TRACER, TRACE_FILE=self.trace)
         self.process = subprocess.Popen([VESSORA, *args], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         env=full_env)
@@ -250,8 +252,10 @@ class Viewer:
             with self.process.stdout, self.process.stderr:
                 self.stdout = self.process.stdout.read().decode()
                 self.stderr = self.process.stderr.read().decode()
-            dump = run("apitrace", "dump", "--call-nos=no", self.trace, timeout=120)
-            self.calls = parse_dump(dump.stdout)
+            self.calls = []
+            if self.trace:
+                dump = run("apitrace", "dump", "--call-nos=no", self.trace, timeout=120)
+                self.calls = parse_dump(dump.stdout)
             wait_for(lambda: not run("xdotool", "search", "--pid", self.process.pid,
                                      "--name", "^Vessora", check=False).stdout.strip(),
                      what="the window to go")
