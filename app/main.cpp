@@ -4,26 +4,17 @@
 #include <GL/glut.h>
 
 #include "app/dialogue.h"
+#include "app/scene.h"
 #include "app/view.h"
 #include "input/mouse.h"
 #include "input/spaceball.h"
 #include "model/mug.h"
 
-/* Light 0: a greenish white light shining from the viewer's side. */
-static const GLfloat light0Position[4] = {0.0f, 0.0f, 10.0f, 0.0f};
-static const GLfloat light0Diffuse[4] = {0.8f, 1.0f, 0.8f, 1.0f};
-static const GLfloat LIGHT0_CONSTANT_ATTENUATION = 0.1f;
-static const GLfloat LIGHT0_LINEAR_ATTENUATION = 0.05f;
-
-/* Light 1: a brownish light above and beyond the mug. */
-static const GLfloat light1Position[4] = {0.0f, 10.0f, -10.0f, 1.0f};
-static const GLfloat light1Diffuse[4] = {0.6f, 0.3f, 0.2f, 20.0f};
-
 static const int WINDOW_SIZE = 512;
 
 int main(int argc, char **argv)
 {
-    readDimensions();
+    readDimensions(); /* the dialogue ends before GLUT is touched */
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
@@ -36,30 +27,8 @@ int main(int argc, char **argv)
     glutSpaceballRotateFunc(spaceballRotate);
     glutSpaceballButtonFunc(spaceballButton);
 
-    buildMugList();
-
-    /* A fixed perspective and a camera 50 units up the z axis looking at
-       the origin; the viewing matrix stays saved under the working one. */
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    gluPerspective(60.0, 1.0, 1.0, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    gluLookAt(0.0, 0.0, 50.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    glPushMatrix();
-
-    /* The lights are placed under the viewing matrix alone, so they stay
-       fixed to the viewer while the mug turns. */
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
-    glLightfv(GL_LIGHT0, GL_POSITION, light0Position);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, light0Diffuse);
-    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, LIGHT0_CONSTANT_ATTENUATION);
-    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, LIGHT0_LINEAR_ATTENUATION);
-    glLightfv(GL_LIGHT1, GL_POSITION, light1Position);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, light1Diffuse);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHT1);
-    glEnable(GL_LIGHTING);
-
+    buildMugList(); /* the first GL work in the new context */
+    setUpScene();
     glutMainLoop();
     return 0;
 }

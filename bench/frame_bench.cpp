@@ -6,6 +6,7 @@
 #include <GL/freeglut.h>
 
 #include "app/dialogue.h"
+#include "app/scene.h"
 #include "app/view.h"
 #include "model/mug.h"
 
@@ -19,7 +20,6 @@ BENCHMARK(BM_BuildMugList)->Unit(benchmark::kMillisecond);
 
 static void BM_Frame(benchmark::State &state)
 {
-    buildMugList();
     for (auto _ : state) {
         viewChanged = 1.0f; // as after an input event
         display();
@@ -40,14 +40,8 @@ int main(int argc, char **argv)
     glutCreateWindow("frame_bench");
     glutDisplayFunc(noFrame);
     glutMainLoopEvent();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glMatrixMode(GL_PROJECTION);
-    gluPerspective(60.0, 1.0, 1.0, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    gluLookAt(0.0, 0.0, 50.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    glPushMatrix();
+    buildMugList();
+    setUpScene();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
