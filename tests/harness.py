@@ -166,7 +166,7 @@ class Image:
 
     def save_png(self, path):
         header = b"P6\n%d %d\n255\n" % (self.width, self.height)
-        subprocess.run(["convert", "ppm:-", "png:" + path], input=header + self.rgb, check=True)
+        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=header + self.rgb, check=True)
 
     @staticmethod
     def load(path):

@@ -1,6 +1,6 @@
-"""The first frame of the smallest, a middle and the largest mug, against
-reference pictures that were checked by eye (tests/reference, made by
-scripts/pictures)."""
+"""The smallest, a middle and the largest mug in the first frame, and the
+middle one turned to show its foot, against reference pictures that were
+checked by eye (tests/reference, made by scripts/pictures)."""
 import os
 import unittest
 
@@ -8,20 +8,40 @@ from harness import Image, Viewer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# (reference name, answers to the dialogue)
-REFERENCES = [("smallest", "1\n4\n12\n"), ("middle", "2.5\n10\n20\n"), ("largest", "4\n15\n32\n")]
+# (reference name, answers to the dialogue, pixels dragged upwards first)
+REFERENCES = [
+    ("smallest", "1\n4\n12\n", 0),
+    ("middle", "2.5\n10\n20\n", 0),
+    ("largest", "4\n15\n32\n", 0),
+    ("middle-from-below", "2.5\n10\n20\n", 180),  # angleX -150: the foot faces the viewer
+]
 
 # A few pixels may differ where edges fall between pixels; a missing or
 # misplaced section changes thousands.
 EDGE_PIXELS = 60
 
 
-class FirstFrames(unittest.TestCase):
-    def test_each_size_matches_its_reference(self):
-        for name, answers in REFERENCES:
-            with self.subTest(mug=name), Viewer(answers) as viewer:
+def picture(answers, drag_up):
+    """What the viewer shows for these answers, after a drag upwards."""
+    with Viewer(answers) as viewer:
+        if not drag_up:
+            return viewer.first
+        viewer.xdotool("mousemove", "--window", viewer.window, 256, 200 + drag_up)
+        viewer.xdotool("mousedown", 1)
+        viewer.pause()
+        viewer.xdotool("mousemove", "--window", viewer.window, 256, 200)
+        viewer.pause()
+        shown = viewer.wait_drawn()
+        viewer.xdotool("mouseup", 1)
+        return shown
+
+
+class Pictures(unittest.TestCase):
+    def test_each_mug_matches_its_reference(self):
+        for name, answers, drag_up in REFERENCES:
+            with self.subTest(picture=name):
                 reference = Image.load(os.path.join(HERE, "reference", name + ".png"))
-                self.assertLessEqual(viewer.first.differing(reference), EDGE_PIXELS)
+                self.assertLessEqual(picture(answers, drag_up).differing(reference), EDGE_PIXELS)
 
 
 if __name__ == "__main__":
