@@ -15,6 +15,7 @@ import time
 VESSORA = os.environ.get("VESSORA", "build/vessora")
 TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
 TITLE = "Vessora - Use mouse to rotate"
+TITLE_PATTERN = "^%s$" % TITLE  # for xdotool search --name, which takes a regular expression
 
 # Calls that freeglut makes of its own accord: its default reshape, the
 # flush in glutSwapBuffers, the tracer's bookkeeping.
@@ -26,7 +27,7 @@ def run(*cmd, check=True, timeout=30):
 
 
 def xdotool(*args):
-    return run("xdotool", *map(str, args)).stdout
+    return run("xdotool", *args).stdout
 
 
 def wait_for(predicate, timeout=15.0, step=0.05, what="condition"):
@@ -140,9 +141,6 @@ class Image:
         i = 3 * (y * self.width + x)
         return tuple(self.rgb[i:i + 3])
 
-    def lit(self, x, y, threshold=40):
-        return max(self.pixel(x, y)) > threshold
-
     def box(self, threshold=40):
         """Bounding box (left, top, right, bottom) of the lit pixels, or None."""
         xs, ys = [], []
@@ -214,7 +212,7 @@ class Viewer:
     def _find_window(self):
         if self.process.poll() is not None:
             raise RuntimeError("vessora ended early: " + self.process.stderr.read().decode())
-        found = run("xdotool", "search", "--pid", self.process.pid, "--name", "^Vessora",
+        found = run("xdotool", "search", "--pid", self.process.pid, "--name", TITLE_PATTERN,
                     check=False).stdout.split()
         return found[0] if found else None
 
@@ -257,7 +255,7 @@ class Viewer:
                 dump = run("apitrace", "dump", "--call-nos=no", self.trace, timeout=120)
                 self.calls = parse_dump(dump.stdout)
             wait_for(lambda: not run("xdotool", "search", "--pid", self.process.pid,
-                                     "--name", "^Vessora", check=False).stdout.strip(),
+                                     "--name", TITLE_PATTERN, check=False).stdout.strip(),
                      what="the window to go")
             self.tmp.cleanup()
         return self.calls
