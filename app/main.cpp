@@ -24,8 +24,8 @@ int main(int argc, char **argv)
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);
     glutTabletMotionFunc(tabletMotion);
-    glutSpaceballRotateFunc(spaceballRotate);
-    glutSpaceballButtonFunc(spaceballButton);
+    registerSpaceball(); /* spaceballRotate, then spaceballButton */
+    glutWindowStatusFunc(windowStatus);
 
     buildMugList(); /* the first GL work in the new context */
     setUpScene();

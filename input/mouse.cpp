@@ -31,3 +31,9 @@ void mouseMotion(int x, int y)
     lastY = y;
     redrawView();
 }
+
+void windowStatus(int state)
+{
+    if (state == GLUT_HIDDEN)
+        dragging = 0.0f;
+}

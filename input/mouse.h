@@ -9,4 +9,9 @@ void mouseButton(int button, int state, int x, int y);
    per pixel of travel, x travel about y and y travel about x. */
 void mouseMotion(int x, int y);
 
+/* Window status callback: a drag ends when the window is hidden (unmapped,
+   iconified), since the release of the button can then no longer reach
+   the window; a covered window keeps its drag. */
+void windowStatus(int state);
+
 #endif

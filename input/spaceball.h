@@ -12,4 +12,10 @@ void spaceballRotate(int rx, int ry, int rz);
    off, 9 redraws the view; releases and other buttons do nothing. */
 void spaceballButton(int button, int state);
 
+/* Registers spaceballRotate and spaceballButton with GLUT for the current
+   window.  GLUT then looks up the Spaceball daemon that the display names;
+   a daemon that has gone leaves the viewer running without a Spaceball
+   (said once on standard error) instead of ending it. */
+void registerSpaceball(void);
+
 #endif

@@ -2,12 +2,11 @@
 # that are missing, as root or through sudo.
 
 # What building and running the viewer needs.
-VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
+VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev"
 # What the tests need besides: a private X server, screenshots, XTest input,
-# the GL tracer, GoogleTest, Python for the end-to-end tests, Xlib for the
-# Spaceball test peer.
+# the GL tracer, GoogleTest, Python for the end-to-end tests.
 TEST_PACKAGES="xvfb xauth x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
-  libgtest-dev python3 libx11-dev"
+  libgtest-dev python3 openbox wmctrl spacenavd"
 
 install_missing() {
     local missing=() package

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
@@ -34,6 +35,21 @@ std::string slurp(FILE *f)
     return text;
 }
 
+// The longest a dialogue may take over its whole input: it never waits for
+// more than what it is given.
+const int DIALOGUE_SECONDS = 5;
+
+// Waits for child to end, at most seconds; false if it is still running.
+bool waitWithin(pid_t child, int *status, int seconds)
+{
+    for (int ticks = 0; ticks < seconds * 100; ++ticks) { // 10 ms each
+        if (waitpid(child, status, WNOHANG) == child)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
 Outcome converse(const std::string &answers)
 {
     FILE *in = tmpfile(), *out = tmpfile(), *err = tmpfile(), *dims = tmpfile();
@@ -53,7 +69,11 @@ Outcome converse(const std::string &answers)
         _exit(0);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    if (!waitWithin(child, &status, DIALOGUE_SECONDS)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "waited " << DIALOGUE_SECONDS << " s for the dialogue to end after its input";
+    }
     Outcome o{slurp(out), slurp(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1, {0, 0, 0}};
     rewind(dims);
     if (fread(o.dims, sizeof o.dims, 1, dims) != 1)

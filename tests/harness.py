@@ -7,12 +7,14 @@ is stopped, the traced GL calls are read back with `apitrace dump`.
 import glob
 import os
 import re
+import select
 import signal
 import subprocess
 import tempfile
 import time
 
 VESSORA = os.environ.get("VESSORA", "build/vessora")
+CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "build/tests/close_window")
 TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
 TITLE = "Vessora - Use mouse to rotate"
 TITLE_PATTERN = "^%s$" % TITLE  # for xdotool search --name, which takes a regular expression
@@ -38,6 +40,30 @@ def wait_for(predicate, timeout=15.0, step=0.05, what="condition"):
             return value
         time.sleep(step)
     raise TimeoutError("timed out waiting for " + what)
+
+
+def read_within(stream, size, timeout, what):
+    """Reads size bytes from a pipe, or fails after timeout seconds saying
+    what it waited for and what came instead."""
+    fd, got = stream.fileno(), b""
+    deadline = time.monotonic() + timeout
+    while len(got) < size:
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            raise TimeoutError("waited %.0f s for %s; got only %r" % (timeout, what, got))
+        chunk = os.read(fd, size - len(got))
+        if not chunk:
+            raise EOFError("the pipe closed while waiting for %s; got only %r" % (what, got))
+        got += chunk
+    return got
+
+
+def read_line_within(stream, timeout, what):
+    """One line from a pipe, without its line break, within timeout seconds."""
+    line, deadline = b"", time.monotonic() + timeout
+    while not line.endswith(b"\n"):
+        line += read_within(stream, 1, max(0.0, deadline - time.monotonic()), what)
+    return line.decode().rstrip("\n")
 
 
 # ---- Traced calls
@@ -131,6 +157,13 @@ def frame_angles(frame):
     return rotations[-2]["angle"], rotations[-1]["angle"]
 
 
+def gl_errors(trace):
+    """The OpenGL errors that replaying a trace meets, one line each."""
+    replay = run("apitrace", "replay", trace, timeout=120)
+    return [line for line in (replay.stdout + replay.stderr).splitlines()
+            if "glGetError(" in line or "api error" in line]
+
+
 # ---- Screenshots
 
 class Image:
@@ -188,15 +221,16 @@ class Image:
 # ---- The viewer
 
 class Viewer:
-    """The real program in a real window, traced unless traced is False.
-    Use as a context manager, or call stop() to end it and read its trace
-    into .calls."""
+    """The real program in a real window, traced unless traced is False
+    (into trace_file, where given, which then outlives the viewer).  Use as
+    a context manager, or call stop() to end it and read its trace into
+    .calls."""
 
-    def __init__(self, answers="1\n4\n12\n", args=(), traced=True):
+    def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through scripts/test"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
-        self.trace = os.path.join(self.tmp.name, "frames.trace") if traced else None
+        self.trace = trace_file or os.path.join(self.tmp.name, "frames.trace") if traced else None
         full_env = dict(os.environ)
         if traced:
             full_env.update(LD_PRELOAD=TRACER, TRACE_FILE=self.trace)
@@ -209,9 +243,13 @@ class Viewer:
         self.window = wait_for(self._find_window, what="the viewer's window")
         self.first = self.wait_drawn()
 
-    def _find_window(self):
+    def _check_running(self):
         if self.process.poll() is not None:
-            raise RuntimeError("vessora ended early: " + self.process.stderr.read().decode())
+            raise RuntimeError("vessora ended early, status %d: %s"
+                               % (self.process.returncode, self.process.stderr.read().decode()))
+
+    def _find_window(self):
+        self._check_running()
         found = run("xdotool", "search", "--pid", self.process.pid, "--name", TITLE_PATTERN,
                     check=False).stdout.split()
         return found[0] if found else None
@@ -228,6 +266,7 @@ class Viewer:
         state = {"last": None}
 
         def settled():
+            self._check_running()
             try:
                 shot = self.screenshot()
             except subprocess.CalledProcessError:  # not mapped yet
@@ -242,6 +281,15 @@ class Viewer:
 
     def pause(self, seconds=0.3):
         time.sleep(seconds)
+
+    def close(self, timeout=10):
+        """Asks the window to close, as a window manager's close button does,
+        and returns the exit status, which must come within timeout seconds."""
+        run(CLOSE_WINDOW, self.window)
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutError("waited %.0f s for vessora to end after its window was closed" % timeout)
 
     def stop(self):
         if self.calls is None:

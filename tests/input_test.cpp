@@ -5,6 +5,7 @@
 
 #include <GL/freeglut.h>
 
+#include <ctime>
 #include <functional>
 
 #include "app/view.h"
@@ -42,8 +43,11 @@ protected:
         glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
         glutCreateWindow("input test");
         glutDisplayFunc(countFrame);
-        while (framesDrawn == 0) // the window shown and first drawn
+        // The window shown and first drawn, or the suite fails at once.
+        time_t deadline = time(nullptr) + 10;
+        while (framesDrawn == 0 && time(nullptr) < deadline)
             glutMainLoopEvent();
+        ASSERT_NE(framesDrawn, 0) << "waited 10 s for the test window's first frame";
     }
 };
 
@@ -111,6 +115,12 @@ TEST_F(Handlers, Mouse)
         {"a new drag counts from its own press", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 7, 7); }, 2930, -730,
          false},
         {"and turns from there", [] { mouseMotion(8, 6); }, 2929, -729, true},
+        {"a covered window keeps the drag", [] { windowStatus(GLUT_FULLY_COVERED); }, 2929, -729, false},
+        {"so motion still turns", [] { mouseMotion(9, 6); }, 2929, -728, true},
+        {"shown again, it keeps the drag", [] { windowStatus(GLUT_FULLY_RETAINED); }, 2929, -728, false},
+        {"so motion still turns", [] { mouseMotion(10, 6); }, 2929, -727, true},
+        {"a hidden window ends the drag", [] { windowStatus(GLUT_HIDDEN); }, 2929, -727, false},
+        {"so motion does nothing", [] { mouseMotion(50, 50); }, 2929, -727, false},
     });
 }
 

@@ -7,6 +7,12 @@
 //   motion WIN tx ty tz rx ry rz   sends a motion event to WIN
 //   press WIN N, release WIN N     sends a button event, N counted from 0
 // At the end of its input it takes its property off the root window.
+//
+// With an argument it plays a daemon that went wrong instead, leaves a
+// registration on the root window and ends at once:
+//   stale    names its window, which ends with it (as after kill -9)
+//   empty    a WINDOW property, format 32, holding nothing
+//   string   an 8-bit string in place of a window id
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -44,7 +50,24 @@ static Window awaitViewerWindow(void)
     }
 }
 
-int main(void)
+// Leaves the registration that kind names; false for an unknown kind.
+static bool leaveBrokenRegistration(const char *kind, Window root)
+{
+    if (strcmp(kind, "stale") == 0)
+        XChangeProperty(display, root, commandEvent, XA_WINDOW, 32, PropModeReplace,
+                        (unsigned char *)&daemonWindow, 1);
+    else if (strcmp(kind, "empty") == 0)
+        XChangeProperty(display, root, commandEvent, XA_WINDOW, 32, PropModeReplace, nullptr, 0);
+    else if (strcmp(kind, "string") == 0)
+        XChangeProperty(display, root, commandEvent, XA_STRING, 8, PropModeReplace,
+                        (const unsigned char *)"spacenav", 8);
+    else
+        return false;
+    XSync(display, False);
+    return true;
+}
+
+int main(int argc, char **argv)
 {
     display = XOpenDisplay(nullptr);
     if (!display) {
@@ -58,6 +81,12 @@ int main(void)
     Window root = DefaultRootWindow(display);
     daemonWindow = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
     XStoreName(display, daemonWindow, "Magellan Window");
+    if (argc > 1) {
+        bool left = leaveBrokenRegistration(argv[1], root);
+        printf(left ? "left\n" : "unknown registration\n");
+        XCloseDisplay(display);
+        return left ? 0 : 2;
+    }
     XChangeProperty(display, root, commandEvent, XA_WINDOW, 32, PropModeReplace,
                     (unsigned char *)&daemonWindow, 1);
     XSync(display, False);

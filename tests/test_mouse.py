@@ -65,6 +65,26 @@ class Drags(unittest.TestCase):
         # Two whole turns about y show the first picture again.
         self.assertLessEqual(turned_twice.differing(first), 60)
 
+    def test_hiding_the_window_ends_a_drag_whose_release_it_cannot_see(self):
+        with Viewer() as viewer:
+            viewer.xdotool("mousemove", "--window", viewer.window, 100, 100)
+            viewer.xdotool("mousedown", 1)
+            viewer.pause()
+            # Unmapped, the window loses the pointer grab: the release goes elsewhere.
+            viewer.xdotool("windowunmap", "--sync", viewer.window)
+            viewer.xdotool("mouseup", 1)
+            viewer.xdotool("windowmap", "--sync", viewer.window)
+            viewer.wait_drawn()
+            viewer.xdotool("mousemove", "--window", viewer.window, 100, 100)
+            viewer.xdotool("mousedown", 3)                 # a right-button drag turns nothing
+            viewer.pause()
+            viewer.xdotool("mousemove", "--window", viewer.window, 300, 250)
+            viewer.pause()
+            viewer.xdotool("mouseup", 3)
+            shown = viewer.wait_drawn()
+        self.assertEqual({frame_angles(f) for f in frames(viewer.calls)}, {(30, 0)})
+        self.assertEqual(shown.differing(viewer.first), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,10 +1,13 @@
 """Turning the mug with a Spaceball, through freeglut's own X11 code: a
 peer of ours plays the daemon (spaceball_peer)."""
 import os
+import shutil
+import signal
 import subprocess
+import tempfile
 import unittest
 
-from harness import Viewer, frame_angles, frames
+from harness import Viewer, frame_angles, frames, read_line_within, run, wait_for
 
 PEER = os.environ.get("SPACEBALL_PEER", "build/tests/spaceball_peer")
 
@@ -13,13 +16,13 @@ class Daemon:
     """The peer, up before the viewer, as a real daemon would be."""
 
     def __init__(self):
-        self.process = subprocess.Popen([PEER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        text=True, bufsize=1)
-        assert self.process.stdout.readline().strip() == "ready"
+        self.process = subprocess.Popen([PEER], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        assert read_line_within(self.process.stdout, 5, "the peer to register") == "ready"
 
     def say(self, *words):
-        self.process.stdin.write(" ".join(map(str, words)) + "\n")
-        return self.process.stdout.readline().strip()
+        self.process.stdin.write((" ".join(map(str, words)) + "\n").encode())
+        self.process.stdin.flush()
+        return read_line_within(self.process.stdout, 5, "the peer's answer to %r" % (words,))
 
     def close(self):
         self.process.stdin.close()
@@ -62,6 +65,54 @@ class Spaceball(unittest.TestCase):
         drawn = [frame_angles(f) for f in frames(viewer.calls)]
         expected = [(30.0, 0.0)] + [(30.0, angle) for _, angle in SCRIPT if angle is not None]
         self.assertEqual(drawn, expected)
+
+
+# What the viewer says, once, when the registration names no daemon.
+NO_DAEMON = "vessora: the Spaceball registration on this display names no window; " \
+            "going on without a Spaceball\n"
+
+
+def registered():
+    """Whether the root window holds a Spaceball daemon's registration."""
+    return "not found" not in run("xprop", "-root", "CommandEvent").stdout
+
+
+class DeadDaemon(unittest.TestCase):
+    """A registration on the root window that names no live daemon."""
+
+    def tearDown(self):
+        run("xprop", "-root", "-remove", "CommandEvent")
+
+    def assert_runs_without_spaceball(self):
+        with Viewer(traced=False) as viewer:
+            self.assertIsNotNone(viewer.first.box())   # the first frame is drawn
+            self.assertEqual(viewer.close(), 0)
+            viewer.stop()
+        self.assertEqual(viewer.stderr, NO_DAEMON)
+
+    def test_a_killed_spacenavd_leaves_the_viewer_running(self):
+        if not shutil.which("spacenavd"):
+            self.skipTest("spacenavd is not installed")
+        with tempfile.TemporaryDirectory() as tmp:
+            daemon = subprocess.Popen(["spacenavd", "-d", "-l", os.path.join(tmp, "log")],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda: registered() or daemon.poll() is not None,
+                         timeout=10, what="spacenavd to register on the root window")
+                if daemon.poll() is not None:
+                    self.skipTest("spacenavd could not start here (it needs root): status %d"
+                                  % daemon.returncode)
+            finally:
+                daemon.send_signal(signal.SIGKILL)
+                daemon.wait(timeout=10)
+        self.assertTrue(registered(), "kill -9 leaves the registration behind")
+        self.assert_runs_without_spaceball()
+
+    def test_a_registration_of_the_wrong_shape_is_no_daemon(self):
+        for kind in ("stale", "empty", "string"):
+            with self.subTest(registration=kind):
+                self.assertEqual(run(PEER, kind).stdout, "left\n")
+                self.assert_runs_without_spaceball()
 
 
 if __name__ == "__main__":

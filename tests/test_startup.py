@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 import harness
-from harness import Viewer, frames, list_content, run
+from harness import Viewer, frames, list_content
 
 SETUP_AFTER_LIST = [
     ("glEnable", {"cap": "GL_DEPTH_TEST"}),
@@ -31,6 +31,7 @@ SETUP_AFTER_LIST = [
 ASK_THICKNESS = b"Enter thickness (between 1 and 4):"
 ASK_RADIUS = b"Enter radius (between 4 and 15):"
 ASK_HEIGHT = b"Enter height (between 12 and 32):"
+END_OF_INPUT = "vessora: the input ended before thickness, radius and height were all given\n"
 
 
 def working_matrix(angle_x, angle_y):
@@ -169,8 +170,7 @@ class CommandLine(unittest.TestCase):
 class Closing(unittest.TestCase):
     def test_closing_the_window_ends_the_process(self):
         with Viewer() as viewer:
-            run(os.environ.get("CLOSE_WINDOW", "build/tests/close_window"), viewer.window)
-            self.assertEqual(viewer.process.wait(timeout=10), 0)
+            self.assertEqual(viewer.close(), 0)
             viewer.stop()
         self.assertEqual(len(frames(viewer.calls)), 1)
 
@@ -183,25 +183,28 @@ class EndOfInput(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stdout, "Enter thickness (between 1 and 4):"
                          "Enter radius (between 4 and 15):Enter height (between 12 and 32):")
-        # One line of our own; freeglut, had it been started without a
-        # display, would have complained here too.
-        self.assertEqual(len(done.stderr.splitlines()), 1)
-        self.assertIn("input ended", done.stderr)
+        # That line alone: freeglut, had it been started without a display,
+        # would have complained here too.
+        self.assertEqual(done.stderr, END_OF_INPUT)
 
     def test_each_prompt_shows_before_its_answer_is_typed(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
         viewer = subprocess.Popen([harness.VESSORA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, env=env)
-        with viewer, viewer.stdin, viewer.stdout:
+        try:
             for prompt, answer in [(ASK_THICKNESS, b"2\n"), (ASK_RADIUS, b"0\n"), (ASK_RADIUS, b"9\n"),
                                    (ASK_HEIGHT, None)]:
-                self.assertEqual(viewer.stdout.read(len(prompt)), prompt)
+                self.assertEqual(harness.read_within(viewer.stdout, len(prompt), 5, "the prompt %r" % prompt),
+                                 prompt)
                 if answer:
                     viewer.stdin.write(answer)
                     viewer.stdin.flush()
             viewer.stdin.close()
             self.assertEqual(viewer.wait(timeout=10), 1)
-
+        finally:
+            viewer.kill()
+            viewer.wait()
+            viewer.stdout.close()
 
 if __name__ == "__main__":
     unittest.main()

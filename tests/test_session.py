@@ -1,0 +1,81 @@
+"""Whole sessions as a user has them: nothing on standard error, and no
+OpenGL error anywhere in the calls the viewer makes."""
+import os
+import re
+import tempfile
+import unittest
+
+from harness import Viewer, gl_errors, run
+from test_spaceball import Daemon
+
+
+def drag(viewer, *points):
+    """A left-button drag through the given window points."""
+    viewer.xdotool("mousemove", "--window", viewer.window, *points[0])
+    viewer.xdotool("mousedown", 1)
+    for point in points[1:]:
+        viewer.pause(0.1)
+        viewer.xdotool("mousemove", "--window", viewer.window, *point)
+    viewer.pause(0.1)
+    viewer.xdotool("mouseup", 1)
+
+
+class QuietSession(unittest.TestCase):
+    def test_dialogue_drag_spaceball_and_close_write_nothing_to_standard_error(self):
+        daemon = Daemon()
+        try:
+            with Viewer("0\n2\n10\n20\n", traced=False) as viewer:
+                drag(viewer, (100, 100), (140, 120), (90, 60))
+                self.assertEqual(daemon.say("app"), viewer.window)
+                self.assertEqual(daemon.say("motion", viewer.window, 0, 0, 0, 40, 0, 0), "ok")
+                self.assertEqual(daemon.say("press", viewer.window, 8), "ok")
+                viewer.pause()
+                self.assertEqual(viewer.close(), 0)
+                viewer.stop()
+        finally:
+            daemon.close()
+        self.assertEqual(viewer.stdout, "Enter thickness (between 1 and 4):" * 2 +
+                         "Enter radius (between 4 and 15):Enter height (between 12 and 32):")
+        self.assertEqual(viewer.stderr, "")
+
+
+def traced_session(answers, trace):
+    """Drag, hide and show, resize and close, traced into trace."""
+    with Viewer(answers, trace_file=trace) as viewer:
+        drag(viewer, (200, 200), (260, 230), (150, 120))
+        viewer.xdotool("windowunmap", "--sync", viewer.window)
+        viewer.xdotool("windowmap", "--sync", viewer.window)
+        viewer.wait_drawn()
+        viewer.xdotool("windowsize", "--sync", viewer.window, 700, 300)
+        viewer.wait_drawn()
+        status = viewer.close()
+        viewer.stop()
+    return status
+
+
+class NoGLErrors(unittest.TestCase):
+    def test_smallest_and_largest_mug_replay_without_an_error(self):
+        for answers in ("1\n4\n12\n", "4\n15\n32\n"):
+            with self.subTest(answers=answers), tempfile.TemporaryDirectory() as tmp:
+                trace = os.path.join(tmp, "session.trace")
+                self.assertEqual(traced_session(answers, trace), 0)
+                self.assertEqual(gl_errors(trace), [])
+                if answers.startswith("1"):
+                    self.assert_the_check_sees_a_stack_underflow(trace, tmp)
+
+    def assert_the_check_sees_a_stack_underflow(self, trace, tmp):
+        """The same call stream without the set-up's push: the first frame's
+        pop then finds the viewing matrix alone on the stack."""
+        dump = run("apitrace", "dump", "--call-nos=yes", trace, timeout=120).stdout
+        end_list = int(re.search(r"^(\d+) glEndList\(\)", dump, re.M).group(1))
+        push = min(int(n) for n in re.findall(r"^(\d+) glPushMatrix\(\)", dump, re.M)
+                   if int(n) > end_list)
+        cut = os.path.join(tmp, "cut.trace")
+        run("apitrace", "trim", "--calls=0-%d,%d-999999999" % (push - 1, push + 1), "-o", cut, trace,
+            timeout=120)
+        errors = gl_errors(cut)
+        self.assertTrue(errors and all("GL_STACK_UNDERFLOW" in e for e in errors), errors)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,55 @@
+"""The viewer under a real window manager (openbox) on an X server of its
+own: minimising, maximising and restoring leave the picture as it was, and
+the manager's close ends the viewer."""
+import os
+import subprocess
+import unittest
+
+from harness import Viewer, run, wait_for
+from xserver import XServer
+
+
+def picture_when(viewer, holds, what):
+    """The first settled picture of which holds is true."""
+    return wait_for(lambda: (lambda shot: shot if holds(shot) else None)(viewer.wait_drawn()),
+                    what=what)
+
+
+class UnderOpenbox(unittest.TestCase):
+    def setUp(self):
+        self.server = XServer().__enter__()
+        self.addCleanup(self.server.__exit__)
+        self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ.get("DISPLAY", ""))
+        os.environ["DISPLAY"] = self.server.display
+        self.manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.addCleanup(self.manager.wait, 10)
+        self.addCleanup(self.manager.terminate)
+        wait_for(lambda: run("wmctrl", "-m", check=False).returncode == 0, timeout=10,
+                 what="openbox to manage the screen")
+
+    def test_minimise_maximise_restore_and_close(self):
+        with Viewer(args=(), traced=False) as viewer:
+            window = viewer.window
+            viewer.xdotool("windowminimize", "--sync", window)
+            run("wmctrl", "-i", "-a", window)
+            restored = viewer.wait_drawn()
+            run("wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz")
+            maximised = picture_when(viewer, lambda shot: shot.width > 512, "the maximised window")
+            run("wmctrl", "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz")
+            back = picture_when(viewer, lambda shot: shot.width == 512, "the window back at 512 x 512")
+            run("wmctrl", "-i", "-c", window)
+            try:
+                status = viewer.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("the viewer still runs 5 s after the window manager closed it")
+            viewer.stop()
+        self.assertEqual(status, 0)
+        self.assertEqual(viewer.stderr, "")
+        self.assertEqual(restored.differing(viewer.first), 0)
+        self.assertIsNotNone(maximised.box())   # the mug, drawn stretched
+        self.assertEqual(back.differing(viewer.first), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
