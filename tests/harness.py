@@ -187,7 +187,8 @@ class Image:
 
     def differing(self, other, tolerance=20):
         """How many pixels differ by more than tolerance in some channel."""
-        assert (self.width, self.height) == (other.width, other.height)
+        assert (self.width, self.height) == (other.width, other.height), \
+            "pictures of different sizes: %dx%d and %dx%d" % (self.width, self.height, other.width, other.height)
         a, b, n = self.rgb, other.rgb, 0
         for i in range(0, len(a), 3):
             if (abs(a[i] - b[i]) > tolerance or abs(a[i + 1] - b[i + 1]) > tolerance
