@@ -4,9 +4,12 @@
 # What building and running the viewer needs.
 VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev"
 # What the tests need besides: a private X server, screenshots, XTest input,
-# the GL tracer, GoogleTest, Python for the end-to-end tests.
+# the GL tracer, GoogleTest, Python for the end-to-end tests, a window
+# manager and its remote control, a real Spaceball daemon.
 TEST_PACKAGES="xvfb xauth x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
   libgtest-dev python3 openbox wmctrl spacenavd"
+# What scripts/fuzz needs: AFL++ and the compiler it instruments with.
+FUZZ_PACKAGES="afl++ clang"
 
 install_missing() {
     local missing=() package

@@ -223,18 +223,25 @@ class Image:
 
 class Viewer:
     """The real program in a real window, traced unless traced is False
-    (into trace_file, where given, which then outlives the viewer).  Use as
+    (into trace_file, where given, which then outlives the viewer), with
+    env added to its environment.  Use as
     a context manager, or call stop() to end it and read its trace into
     .calls."""
 
-    def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None):
+    def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None,
+                 env=None):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through scripts/test"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
         self.trace = trace_file or os.path.join(self.tmp.name, "frames.trace") if traced else None
-        full_env = dict(os.environ)
+        full_env = dict(os.environ, **(env or {}))
+        # VESSORA_PRELOAD: what a sanitized build needs preloaded besides.
+        preload = [TRACER] if traced else []
+        preload += os.environ.get("VESSORA_PRELOAD", "").split()
+        if preload:
+            full_env["LD_PRELOAD"] = " ".join(preload)
         if traced:
-            full_env.update(LD_PRELOAD=TRACER, TRACE_FILE=self.trace)
+            full_env["TRACE_FILE"] = self.trace
         self.process = subprocess.Popen([VESSORA, *args], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         env=full_env)

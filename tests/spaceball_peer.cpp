@@ -10,7 +10,7 @@
 //
 // With an argument it plays a daemon that went wrong instead, leaves a
 // registration on the root window and ends at once:
-//   stale    names its window, which ends with it (as after kill -9)
+//   stale    names its window, which it destroys (as kill -9 leaves it)
 //   empty    a WINDOW property, format 32, holding nothing
 //   string   an 8-bit string in place of a window id
 #include <X11/Xatom.h>
@@ -53,10 +53,11 @@ static Window awaitViewerWindow(void)
 // Leaves the registration that kind names; false for an unknown kind.
 static bool leaveBrokenRegistration(const char *kind, Window root)
 {
-    if (strcmp(kind, "stale") == 0)
+    if (strcmp(kind, "stale") == 0) {
         XChangeProperty(display, root, commandEvent, XA_WINDOW, 32, PropModeReplace,
                         (unsigned char *)&daemonWindow, 1);
-    else if (strcmp(kind, "empty") == 0)
+        XDestroyWindow(display, daemonWindow); // gone before the viewer starts
+    } else if (strcmp(kind, "empty") == 0)
         XChangeProperty(display, root, commandEvent, XA_WINDOW, 32, PropModeReplace, nullptr, 0);
     else if (strcmp(kind, "string") == 0)
         XChangeProperty(display, root, commandEvent, XA_STRING, 8, PropModeReplace,

@@ -23,17 +23,24 @@ def drag(viewer, *points):
 class QuietSession(unittest.TestCase):
     def test_dialogue_drag_spaceball_and_close_write_nothing_to_standard_error(self):
         daemon = Daemon()
+        # freeglut keeps the daemon window's name each time it looks the
+        # daemon up while events come in; the leak checker of a sanitized
+        # build sees no stack to tell that allocation by, so it is off here
+        # (the other sessions that end by closing keep it on).
+        no_leak_check = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"} \
+            if "ASAN_OPTIONS" in os.environ else {}
         try:
-            with Viewer("0\n2\n10\n20\n", traced=False) as viewer:
+            with Viewer("0\n2\n10\n20\n", traced=False, env=no_leak_check) as viewer:
                 drag(viewer, (100, 100), (140, 120), (90, 60))
                 self.assertEqual(daemon.say("app"), viewer.window)
                 self.assertEqual(daemon.say("motion", viewer.window, 0, 0, 0, 40, 0, 0), "ok")
                 self.assertEqual(daemon.say("press", viewer.window, 8), "ok")
                 viewer.pause()
-                self.assertEqual(viewer.close(), 0)
+                status = viewer.close()
                 viewer.stop()
         finally:
             daemon.close()
+        self.assertEqual(status, 0, viewer.stderr)
         self.assertEqual(viewer.stdout, "Enter thickness (between 1 and 4):" * 2 +
                          "Enter radius (between 4 and 15):Enter height (between 12 and 32):")
         self.assertEqual(viewer.stderr, "")
@@ -50,7 +57,7 @@ def traced_session(answers, trace):
         viewer.wait_drawn()
         status = viewer.close()
         viewer.stop()
-    return status
+    assert status == 0, "status %d: %s" % (status, viewer.stderr)
 
 
 class NoGLErrors(unittest.TestCase):
@@ -58,7 +65,7 @@ class NoGLErrors(unittest.TestCase):
         for answers in ("1\n4\n12\n", "4\n15\n32\n"):
             with self.subTest(answers=answers), tempfile.TemporaryDirectory() as tmp:
                 trace = os.path.join(tmp, "session.trace")
-                self.assertEqual(traced_session(answers, trace), 0)
+                traced_session(answers, trace)
                 self.assertEqual(gl_errors(trace), [])
                 if answers.startswith("1"):
                     self.assert_the_check_sees_a_stack_underflow(trace, tmp)

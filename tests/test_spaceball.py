@@ -74,7 +74,7 @@ NO_DAEMON = "vessora: the Spaceball registration on this display names no window
 
 def registered():
     """Whether the root window holds a Spaceball daemon's registration."""
-    return "not found" not in run("xprop", "-root", "CommandEvent").stdout
+    return run("xprop", "-root", "CommandEvent").stdout.startswith("CommandEvent(")
 
 
 class DeadDaemon(unittest.TestCase):
@@ -86,8 +86,9 @@ class DeadDaemon(unittest.TestCase):
     def assert_runs_without_spaceball(self):
         with Viewer(traced=False) as viewer:
             self.assertIsNotNone(viewer.first.box())   # the first frame is drawn
-            self.assertEqual(viewer.close(), 0)
+            status = viewer.close()
             viewer.stop()
+        self.assertEqual(status, 0, viewer.stderr)
         self.assertEqual(viewer.stderr, NO_DAEMON)
 
     def test_a_killed_spacenavd_leaves_the_viewer_running(self):
@@ -105,7 +106,9 @@ class DeadDaemon(unittest.TestCase):
             finally:
                 daemon.send_signal(signal.SIGKILL)
                 daemon.wait(timeout=10)
-        self.assertTrue(registered(), "kill -9 leaves the registration behind")
+            with open(os.path.join(tmp, "log")) as log:
+                self.assertTrue(registered(), "kill -9 leaves the registration behind; spacenavd said:\n"
+                                + log.read() + run("xprop", "-root", "CommandEvent").stdout)
         self.assert_runs_without_spaceball()
 
     def test_a_registration_of_the_wrong_shape_is_no_daemon(self):
