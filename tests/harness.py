@@ -229,7 +229,7 @@ class Viewer:
     .calls."""
 
     def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None,
-                 env=None):
+                 env=None, startup_seconds=15.0):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through scripts/test"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
@@ -248,8 +248,8 @@ class Viewer:
         self.process.stdin.write(answers.encode())
         self.process.stdin.close()
         self.calls = None
-        self.window = wait_for(self._find_window, what="the viewer's window")
-        self.first = self.wait_drawn()
+        self.window = wait_for(self._find_window, timeout=startup_seconds, what="the viewer's window")
+        self.first = self.wait_drawn(timeout=startup_seconds)
 
     def _check_running(self):
         if self.process.poll() is not None:

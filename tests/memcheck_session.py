@@ -1,0 +1,54 @@
+"""One session of the viewer under valgrind memcheck (scripts/memcheck):
+errors that happen in the viewer's own sources fail it."""
+import os
+import sys
+import xml.etree.ElementTree as ElementTree
+
+import harness
+from harness import Viewer
+from test_session import drag
+from xserver import XServer
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUR_SOURCES = tuple(os.path.join(TOP, folder) + "/" for folder in ("app", "input", "model"))
+
+
+def in_our_code(error):
+    """Whether the error happens in our code: the first frame of its stack
+    below valgrind's own (the access, or the call of the allocator that a
+    leak was allocated by) is in one of our sources."""
+    for frame in error.find("stack").iter("frame"):
+        if "vgpreload" in (frame.findtext("obj") or ""):
+            continue
+        path = os.path.join(frame.findtext("dir") or "", frame.findtext("file") or "")
+        return path.startswith(OUR_SOURCES)
+    return False
+
+
+def main(log):
+    with XServer() as server:
+        os.environ["DISPLAY"] = server.display
+        harness.VESSORA = "valgrind"
+        args = ["--tool=memcheck", "--xml=yes", "--xml-file=" + log, "--num-callers=30",
+                os.environ["VESSORA"], "-geometry", "+0+0"]
+        # The pid that xdotool finds is valgrind's, which runs the viewer itself.
+        with Viewer("2\n8\n20\n", args=args, traced=False, startup_seconds=300) as viewer:
+            drag(viewer, (200, 200), (260, 230), (150, 120))
+            viewer.xdotool("windowunmap", "--sync", viewer.window)
+            viewer.xdotool("windowmap", "--sync", viewer.window)
+            viewer.wait_drawn(timeout=120)
+            viewer.xdotool("windowsize", "--sync", viewer.window, 700, 300)
+            viewer.wait_drawn(timeout=120)
+            status = viewer.close(timeout=120)
+            viewer.stop()
+    errors = ElementTree.parse(log).getroot().findall("error")
+    ours = [e for e in errors if in_our_code(e)]
+    print("memcheck: exit status %d, %d errors in all, %d in our code (log: %s)"
+          % (status, len(errors), len(ours), log))
+    for error in ours:
+        print(" ", error.findtext("kind"), error.findtext("what") or error.findtext("xwhat/text"))
+    return 1 if ours or status != 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
