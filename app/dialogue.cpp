@@ -32,8 +32,7 @@ static float askDimension(const char *prompt, float *cell, float lowest, float h
         fflush(stdout);
         int stored = scanf("%f", cell);
         if (stored == EOF) {
-            fputs("vessora: the input ended before thickness, radius and height were all given\n",
-                  stderr);
+            fputs("vessora: the input ended before thickness, radius and height were all given\n", stderr);
             exit(1);
         }
         if (stored == 0) {

@@ -28,7 +28,9 @@ static void BM_Frame(benchmark::State &state)
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
-static void noFrame(void) {}
+static void noFrame(void)
+{
+}
 
 int main(int argc, char **argv)
 {

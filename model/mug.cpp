@@ -40,8 +40,7 @@ static const double PI_HUNDREDTH = 0.031415926535897934;
    half-chord at the given radius. */
 static double ribbonHalfWidth(double p, double shift, double scale, double chordRadius)
 {
-    return 0.5f * (scale * sin((p + shift) * 2.0f * PI / segmentCount) +
-                   chordRadius * sin(sectorAngle()));
+    return 0.5f * (scale * sin((p + shift) * 2.0f * PI / segmentCount) + chordRadius * sin(sectorAngle()));
 }
 
 /* ---- Floor disc: radius r at z = -h/2, the inside floor. */
@@ -77,9 +76,9 @@ static double innerFilletHalfWidth(double p)
 static void innerFillet(void)
 {
     innerFilletRadius = 1.0f;
-    sectorRibbonLoop(TWO_PI, 1.0f, -1.0f, 1.0f,
-                     (float)(r - FILLET_INSET * r), (float)(-h * 0.5f + innerFilletRadius),
-                     QUARTER_TURN_START, innerFilletProfile, innerFilletHalfWidth);
+    sectorRibbonLoop(TWO_PI, 1.0f, -1.0f, 1.0f, (float)(r - FILLET_INSET * r),
+                     (float)(-h * 0.5f + innerFilletRadius), QUARTER_TURN_START, innerFilletProfile,
+                     innerFilletHalfWidth);
 }
 
 /* ---- Inner wall: radius r + f from just below the fillet's top up to
@@ -117,9 +116,8 @@ static double lipHalfWidth(double p)
 
 static void lip(void)
 {
-    sectorRibbonLoop(TWO_PI, 1.0f, 0.0f, 1.0f,
-                     (float)((r + innerFilletRadius) + t * 0.5f), (float)(h * 0.5f - OVERLAP * h),
-                     HALF_TURN_START, lipProfile, lipHalfWidth);
+    sectorRibbonLoop(TWO_PI, 1.0f, 0.0f, 1.0f, (float)((r + innerFilletRadius) + t * 0.5f),
+                     (float)(h * 0.5f - OVERLAP * h), HALF_TURN_START, lipProfile, lipHalfWidth);
 }
 
 /* ---- Outer wall: radius r + f + t from the foot's top, z = -h/2 - t, up
@@ -158,10 +156,8 @@ static double footHalfWidth(double p)
 static void outerFillet(void)
 {
     outerFilletRadius = 1.0f;
-    sectorRibbonLoop(TWO_PI, 1.0f, 0.0f, 0.0f,
-                     (float)(((r + innerFilletRadius) + t) - outerFilletRadius),
-                     (float)(-h * 0.5f - t), QUARTER_TURN_START, outerFilletProfile,
-                     footHalfWidth);
+    sectorRibbonLoop(TWO_PI, 1.0f, 0.0f, 0.0f, (float)(((r + innerFilletRadius) + t) - outerFilletRadius),
+                     (float)(-h * 0.5f - t), QUARTER_TURN_START, outerFilletProfile, footHalfWidth);
 }
 
 /* ---- Foot ring: the flat ring the mug stands on, in the plane
@@ -195,8 +191,8 @@ static void footFilletProfile(double p, double *x, double *z)
 
 static void footFillet(void)
 {
-    sectorRibbonLoop(TWO_PI, 1.0f, 1.0f, 1.0f, (float)r, (float)((-h * 0.5f - t) - 1.0f),
-                     QUARTER_TURN_START, footFilletProfile, footHalfWidth);
+    sectorRibbonLoop(TWO_PI, 1.0f, 1.0f, 1.0f, (float)r, (float)((-h * 0.5f - t) - 1.0f), QUARTER_TURN_START,
+                     footFilletProfile, footHalfWidth);
 }
 
 /* ---- Base disc: the ceiling of the recess, radius r + 0.005 h at
@@ -238,8 +234,8 @@ static void handle(void)
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(sectorDegrees(-1.0f), 0.0f, 0.0f, 1.0f); /* the first pass turns it back */
-    sectorRibbonLoop(PI, 1.0f, 1.0f, 1.0f, (float)((3.0f * h) * 0.125f), 0.0f,
-                     FULL_TURN_START, handleProfile, handleHalfWidth);
+    sectorRibbonLoop(PI, 1.0f, 1.0f, 1.0f, (float)((3.0f * h) * 0.125f), 0.0f, FULL_TURN_START, handleProfile,
+                     handleHalfWidth);
 }
 
 void buildMugList(void)

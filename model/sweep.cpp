@@ -28,17 +28,14 @@ float sectorDegrees(double factor)
 
 void circleLoop(CircleSample emitSample)
 {
-    for (sweepAngle = FULL_TURN_START; sweepAngle >= 0.0f;
-         sweepAngle = (float)(sweepAngle - sectorAngle()))
+    for (sweepAngle = FULL_TURN_START; sweepAngle >= 0.0f; sweepAngle = (float)(sweepAngle - sectorAngle()))
         emitSample(sweepAngle);
 }
 
-void sectorRibbonLoop(double sweepLimit, GLfloat nx, GLfloat ny, GLfloat nz,
-                      GLfloat xc, GLfloat zc, float profileStart,
-                      RibbonProfile profile, RibbonHalfWidth halfWidth)
+void sectorRibbonLoop(double sweepLimit, GLfloat nx, GLfloat ny, GLfloat nz, GLfloat xc, GLfloat zc,
+                      float profileStart, RibbonProfile profile, RibbonHalfWidth halfWidth)
 {
-    for (sweepAngle = 0.0f; sweepAngle <= sweepLimit;
-         sweepAngle = (float)(sweepAngle + sectorAngle())) {
+    for (sweepAngle = 0.0f; sweepAngle <= sweepLimit; sweepAngle = (float)(sweepAngle + sectorAngle())) {
         glRotatef(sectorDegrees(1.0), 0.0f, 0.0f, 1.0f);
         glNormal3f(nx, ny, nz);
         glPushMatrix();

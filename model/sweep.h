@@ -9,8 +9,8 @@ extern const float segmentCount;
 /* The sweeps' starts and limits: a circle and a profile from 2 pi start at
    the float just above 2 pi, a full sweep of ribbons ends at the double 2 pi,
    a half sweep at the double pi. */
-extern const float FULL_TURN_START;  /* 6.2831855, the float nearest 2 pi */
-extern const float HALF_TURN_START;  /* 3.1415927, the float nearest pi */
+extern const float FULL_TURN_START;    /* 6.2831855, the float nearest 2 pi */
+extern const float HALF_TURN_START;    /* 3.1415927, the float nearest pi */
 extern const float QUARTER_TURN_START; /* 1.5707964, the float nearest pi/2 */
 extern const double TWO_PI;
 extern const double PI;
@@ -39,8 +39,7 @@ void circleLoop(CircleSample emitSample);
    effect), sets the normal n and draws one quad strip about the profile
    centre (xc, 0, zc): per profile angle from profileStart down to 0 the
    vertex (x, +w, z), then (x, -w, z). */
-void sectorRibbonLoop(double sweepLimit, GLfloat nx, GLfloat ny, GLfloat nz,
-                      GLfloat xc, GLfloat zc, float profileStart,
-                      RibbonProfile profile, RibbonHalfWidth halfWidth);
+void sectorRibbonLoop(double sweepLimit, GLfloat nx, GLfloat ny, GLfloat nz, GLfloat xc, GLfloat zc,
+                      float profileStart, RibbonProfile profile, RibbonHalfWidth halfWidth);
 
 #endif

@@ -5,9 +5,12 @@
 VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev"
 # What the tests need besides: a private X server, screenshots, XTest input,
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window
-# manager and its remote control, a real Spaceball daemon.
+# manager and its remote control, a real Spaceball daemon, groff for the
+# manual page.
 TEST_PACKAGES="xvfb xauth x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
-  libgtest-dev python3 openbox wmctrl spacenavd"
+  libgtest-dev python3 openbox wmctrl spacenavd groff-base"
+# What making and checking the Debian package needs, and the format check.
+PACKAGE_PACKAGES="dpkg-dev file lintian clang-format"
 # What scripts/fuzz needs: AFL++ and the compiler it instruments with.
 FUZZ_PACKAGES="afl++ clang"
 
@@ -36,6 +39,6 @@ install_missing() {
 }
 
 build_release() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVESSORA_TESTS=OFF
-    cmake --build build -j "$(nproc)"
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVESSORA_TESTS=OFF
+    cmake --build build/release -j "$(nproc)"
 }

@@ -96,7 +96,7 @@ void PrintTo(const Case &c, std::ostream *os)
 
 class Accepted : public testing::TestWithParam<Case> {};
 
-TEST_P(Accepted, AsksUntilEachAnswerFitsAndKeepsTheStoredFloat)
+TEST_P(Accepted, Answers)
 {
     const Case &c = GetParam();
     Outcome o = converse(c.answers);
@@ -110,23 +110,25 @@ TEST_P(Accepted, AsksUntilEachAnswerFitsAndKeepsTheStoredFloat)
 
 const std::string ALL = ASK_T + ASK_R + ASK_H;
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, Accepted, testing::Values(
-    Case{"lower bounds", "1\n4\n12\n", ALL, 1.0f, 4.0f, 12.0f},
-    Case{"upper bounds", "4\n15\n32\n", ALL, 4.0f, 15.0f, 32.0f},
-    Case{"out of range asks again", "0\n-2\n0.99\n3\n15.5\n7\n32.5\n11.9\n20\n",
-         ASK_T + ASK_T + ASK_T + ASK_T + ASK_R + ASK_R + ASK_H + ASK_H + ASK_H, 3.0f, 7.0f, 20.0f},
-    Case{"4.0000001 is stored as 4", "4.0000001\n5\n32.000001\n", ALL, 4.0f, 5.0f, 32.0f},
-    Case{"4.000001 is stored above 4", "4.000001\n2\n5\n13\n", ASK_T + ASK_T + ASK_R + ASK_H,
-         2.0f, 5.0f, 13.0f},
-    Case{"exponent form", "1.5\n0.6e1\n1.2e1\n", ALL, 1.5f, 6.0f, 12.0f},
-    Case{"blank lines and spaces are skipped", "\n\n   2\n \t\n 10\n\n20\n", ALL, 2.0f, 10.0f, 20.0f},
-    Case{"three answers on one line", "2 10 20\n", ALL, 2.0f, 10.0f, 20.0f},
-    Case{"text behind a number", "2.5mm\n10\n20\n", ASK_T + ASK_R + ASK_R + ASK_H, 2.5f, 10.0f, 20.0f},
-    Case{"unreadable text is dropped to the line's end", "abc 3\n2\nx\n10\n20\n",
-         ASK_T + ASK_T + ASK_R + ASK_R + ASK_H, 2.0f, 10.0f, 20.0f},
-    Case{"NaN and infinity fit no range", "nan\ninf\n2\n-inf\n10\nNAN\ninfinity\n20\n",
-         ASK_T + ASK_T + ASK_T + ASK_R + ASK_R + ASK_H + ASK_H + ASK_H, 2.0f, 10.0f, 20.0f},
-    Case{"last answer without a line break", "2\n10\n20", ALL, 2.0f, 10.0f, 20.0f}),
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, Accepted,
+    testing::Values(
+        Case{"lower bounds", "1\n4\n12\n", ALL, 1.0f, 4.0f, 12.0f},
+        Case{"upper bounds", "4\n15\n32\n", ALL, 4.0f, 15.0f, 32.0f},
+        Case{"out of range asks again", "0\n-2\n0.99\n3\n15.5\n7\n32.5\n11.9\n20\n",
+             ASK_T + ASK_T + ASK_T + ASK_T + ASK_R + ASK_R + ASK_H + ASK_H + ASK_H, 3.0f, 7.0f, 20.0f},
+        Case{"4.0000001 is stored as 4", "4.0000001\n5\n32.000001\n", ALL, 4.0f, 5.0f, 32.0f},
+        Case{"4.000001 is stored above 4", "4.000001\n2\n5\n13\n", ASK_T + ASK_T + ASK_R + ASK_H, 2.0f, 5.0f,
+             13.0f},
+        Case{"exponent form", "1.5\n0.6e1\n1.2e1\n", ALL, 1.5f, 6.0f, 12.0f},
+        Case{"blank lines and spaces are skipped", "\n\n   2\n \t\n 10\n\n20\n", ALL, 2.0f, 10.0f, 20.0f},
+        Case{"three answers on one line", "2 10 20\n", ALL, 2.0f, 10.0f, 20.0f},
+        Case{"text behind a number", "2.5mm\n10\n20\n", ASK_T + ASK_R + ASK_R + ASK_H, 2.5f, 10.0f, 20.0f},
+        Case{"unreadable text is dropped to the line's end", "abc 3\n2\nx\n10\n20\n",
+             ASK_T + ASK_T + ASK_R + ASK_R + ASK_H, 2.0f, 10.0f, 20.0f},
+        Case{"NaN and infinity fit no range", "nan\ninf\n2\n-inf\n10\nNAN\ninfinity\n20\n",
+             ASK_T + ASK_T + ASK_T + ASK_R + ASK_R + ASK_H + ASK_H + ASK_H, 2.0f, 10.0f, 20.0f},
+        Case{"last answer without a line break", "2\n10\n20", ALL, 2.0f, 10.0f, 20.0f}),
     [](const testing::TestParamInfo<Case> &info) {
         std::string name;
         for (const char *p = info.param.what; *p; ++p)
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, Accepted, testing::Values(
         return name;
     });
 
-TEST(Dialogue, EndOfInputStopsTheProgramWithStatusOne)
+TEST(Dialogue, EndOfInputEndsTheProgram)
 {
     struct {
         const char *answers;
@@ -142,7 +144,7 @@ TEST(Dialogue, EndOfInputStopsTheProgramWithStatusOne)
     } cases[] = {
         {"", ASK_T},
         {"2\n10\n", ALL},
-        {"2\n10\n40\n", ALL + ASK_H},    // a rejected last answer, then the end
+        {"2\n10\n40\n", ALL + ASK_H},      // a rejected last answer, then the end
         {"2\nabc", ASK_T + ASK_R + ASK_R}, // unreadable text up to the end
     };
     for (const auto &c : cases) {

@@ -13,8 +13,8 @@ import subprocess
 import tempfile
 import time
 
-VESSORA = os.environ.get("VESSORA", "build/vessora")
-CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "build/tests/close_window")
+VESSORA = os.environ.get("VESSORA", "build/test/vessora")
+CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "build/test/tests/close_window")
 TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
 TITLE = "Vessora - Use mouse to rotate"
 TITLE_PATTERN = "^%s$" % TITLE  # for xdotool search --name, which takes a regular expression

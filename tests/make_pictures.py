@@ -4,6 +4,7 @@ through scripts/pictures, and look at every picture before committing it."""
 import os
 
 from test_pictures import REFERENCES, picture
+from xserver import XServer
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -12,9 +13,11 @@ PICTURES = [("docs/screenshot.png", "2\n8\n20\n", 0)] + [
 
 
 def main():
-    for path, answers, drag_up in PICTURES:
-        picture(answers, drag_up).save_png(os.path.join(TOP, path))
-        print("wrote", path)
+    with XServer() as server:
+        os.environ["DISPLAY"] = server.display
+        for path, answers, drag_up in PICTURES:
+            picture(answers, drag_up).save_png(os.path.join(TOP, path))
+            print("wrote", path)
 
 
 if __name__ == "__main__":

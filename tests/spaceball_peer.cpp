@@ -103,9 +103,8 @@ int main(int argc, char **argv)
             continue;
         if (strcmp(verb, "app") == 0) {
             printf("%lu\n", (unsigned long)awaitViewerWindow());
-        } else if (strcmp(verb, "motion") == 0 &&
-                   sscanf(line, "%*s %lu %hd %hd %hd %hd %hd %hd", &viewer, &v[0], &v[1], &v[2], &v[3],
-                          &v[4], &v[5]) == 7) {
+        } else if (strcmp(verb, "motion") == 0 && sscanf(line, "%*s %lu %hd %hd %hd %hd %hd %hd", &viewer,
+                                                         &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 7) {
             sendToViewer(viewer, motionEvent, v, 6);
             printf("ok\n");
         } else if ((strcmp(verb, "press") == 0 || strcmp(verb, "release") == 0) &&

@@ -9,7 +9,7 @@ import unittest
 
 from harness import Viewer, frame_angles, frames, read_line_within, run, wait_for
 
-PEER = os.environ.get("SPACEBALL_PEER", "build/tests/spaceball_peer")
+PEER = os.environ.get("SPACEBALL_PEER", "build/test/tests/spaceball_peer")
 
 
 class Daemon:

@@ -26,8 +26,7 @@ int main(void)
     atexit(checkItEndedOnlyAtTheEnd);
     readDimensions();
     returned = 1;
-    if (!within(thickness, 1.0f, 4.0f) || !within(radius, 4.0f, 15.0f) ||
-        !within(height, 12.0f, 32.0f))
+    if (!within(thickness, 1.0f, 4.0f) || !within(radius, 4.0f, 15.0f) || !within(height, 12.0f, 32.0f))
         abort();
     return 0;
 }
