@@ -1,50 +1,52 @@
-// What the viewer spends at start-up and per frame, in a real GLUT window
-// rendered by the machine's OpenGL: compiling the mug's display list, and
-// drawing one frame (display, then glFinish so the GPU's work counts too).
-#include <benchmark/benchmark.h>
+// The viewer's own code timed in a real GLUT window rendered by the
+// machine's OpenGL; prints one median in milliseconds.
+//   frame_bench build T R H N   compiling the mug's list for those dimensions
+//   frame_bench frames N        one frame after a view change: display (its
+//                               clear, list call and swap), then glFinish
+//   frame_bench info            the OpenGL renderer and version instead
+#include <GL/gl.h>
 
-#include <GL/freeglut.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/dialogue.h"
 #include "app/scene.h"
 #include "app/view.h"
+#include "bench/bench_window.h"
 #include "model/mug.h"
 
-static void BM_BuildMugList(benchmark::State &state)
+static void frameAfterViewChange(void)
 {
-    for (auto _ : state)
-        buildMugList(); // replaces list 1 each time
-    state.counters["vertices"] = 19982;
+    viewChanged = 1.0f; // as after an input event
+    display();
+    glFinish();
 }
-BENCHMARK(BM_BuildMugList)->Unit(benchmark::kMillisecond);
 
-static void BM_Frame(benchmark::State &state)
+static void buildAndFinish(void)
 {
-    for (auto _ : state) {
-        viewChanged = 1.0f; // as after an input event
-        display();
-        glFinish();
-    }
-}
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
-
-static void noFrame(void)
-{
+    buildMugList(); // replaces list 1 each time
+    glFinish();
 }
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    thickness = 2.0f, radius = 8.0f, height = 20.0f;
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
-    glutInitWindowSize(512, 512);
-    glutCreateWindow("frame_bench");
-    glutDisplayFunc(noFrame);
-    glutMainLoopEvent();
-    buildMugList();
-    setUpScene();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    openBenchWindow(&argc, argv);
+    if (argc == 6 && strcmp(argv[1], "build") == 0) {
+        thickness = atof(argv[2]), radius = atof(argv[3]), height = atof(argv[4]);
+        printf("%.4f\n", medianMs(buildAndFinish, atoi(argv[5])));
+    } else if (argc == 3 && strcmp(argv[1], "frames") == 0) {
+        thickness = 2.0f, radius = 8.0f, height = 20.0f;
+        buildMugList();
+        setUpScene();
+        frameAfterViewChange(); // the first frame compiles the lit pipeline
+        printf("%.4f\n", medianMs(frameAfterViewChange, atoi(argv[2])));
+    } else if (argc == 2 && strcmp(argv[1], "info") == 0) {
+        printf("%s, OpenGL %s\n", (const char *)glGetString(GL_RENDERER),
+               (const char *)glGetString(GL_VERSION));
+    } else {
+        fprintf(stderr, "usage: frame_bench build T R H N | frames N | info\n");
+        return 2;
+    }
     return 0;
 }
