@@ -47,15 +47,15 @@ static double *current(void)
     return matrices[depth];
 }
 
-/* current <- current * m */
-static void multiply(const double m[16])
+/* current <- current * m, m given column by column */
+static void multiply(const double m[4][4])
 {
     double product[16];
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row) {
             double sum = 0.0;
             for (int k = 0; k < 4; ++k)
-                sum += current()[k * 4 + row] * m[column * 4 + k];
+                sum += current()[k * 4 + row] * m[column][k];
             product[column * 4 + row] = sum;
         }
     memcpy(current(), product, sizeof product);
@@ -108,28 +108,17 @@ void recordRotate(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     double a = angle * M_PI / 180.0, c = cos(a), s = sin(a);
     double length = sqrt((double)x * x + (double)y * y + (double)z * z);
     double u = x / length, v = y / length, w = z / length;
-    const double r[16] = {u * u * (1 - c) + c,
-                          v * u * (1 - c) + w * s,
-                          w * u * (1 - c) - v * s,
-                          0,
-                          u * v * (1 - c) - w * s,
-                          v * v * (1 - c) + c,
-                          w * v * (1 - c) + u * s,
-                          0,
-                          u * w * (1 - c) + v * s,
-                          v * w * (1 - c) - u * s,
-                          w * w * (1 - c) + c,
-                          0,
-                          0,
-                          0,
-                          0,
-                          1};
+    /* The turn about (u, v, w), column by column, as glRotate defines it. */
+    const double r[4][4] = {{u * u * (1 - c) + c, v * u * (1 - c) + w * s, w * u * (1 - c) - v * s, 0},
+                            {u * v * (1 - c) - w * s, v * v * (1 - c) + c, w * v * (1 - c) + u * s, 0},
+                            {u * w * (1 - c) + v * s, v * w * (1 - c) - u * s, w * w * (1 - c) + c, 0},
+                            {0, 0, 0, 1}};
     multiply(r);
 }
 
 void recordTranslate(GLfloat x, GLfloat y, GLfloat z)
 {
-    const double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    const double t[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}};
     multiply(t);
 }
 
