@@ -7,7 +7,7 @@ VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-me
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window
 # manager and its remote control, a real Spaceball daemon, groff for the
 # manual page.
-TEST_PACKAGES="xvfb xauth x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
+TEST_PACKAGES="xvfb x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
   libgtest-dev python3 openbox wmctrl spacenavd groff-base"
 # What making and checking the Debian package needs, and the format check.
 PACKAGE_PACKAGES="dpkg-dev file lintian clang-format"

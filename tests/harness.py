@@ -231,7 +231,7 @@ class Viewer:
     def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None,
                  env=None, startup_seconds=15.0):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
-        assert os.environ.get("DISPLAY"), "no X server: run the tests through scripts/test"
+        assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
         self.trace = trace_file or os.path.join(self.tmp.name, "frames.trace") if traced else None
         full_env = dict(os.environ, **(env or {}))
