@@ -224,16 +224,15 @@ class Image:
 class Viewer:
     """The real program in a real window, traced unless traced is False
     (into trace_file, where given, which then outlives the viewer), with
-    env added to its environment.  Use as
-    a context manager, or call stop() to end it and read its trace into
-    .calls."""
+    env added to its environment.  Use as a context manager, or call stop()
+    to end it and read its trace into .calls."""
 
     def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None,
                  env=None, startup_seconds=15.0):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
-        self.trace = trace_file or os.path.join(self.tmp.name, "frames.trace") if traced else None
+        self.trace = (trace_file or os.path.join(self.tmp.name, "frames.trace")) if traced else None
         full_env = dict(os.environ, **(env or {}))
         # VESSORA_PRELOAD: what a sanitized build needs preloaded besides.
         preload = [TRACER] if traced else []
@@ -248,8 +247,13 @@ class Viewer:
         self.process.stdin.write(answers.encode())
         self.process.stdin.close()
         self.calls = None
-        self.window = wait_for(self._find_window, timeout=startup_seconds, what="the viewer's window")
-        self.first = self.wait_drawn(timeout=startup_seconds)
+        try:
+            self.window = wait_for(self._find_window, timeout=startup_seconds, what="the viewer's window")
+            self.first = self.wait_drawn(timeout=startup_seconds)
+        except BaseException:
+            self.process.kill()
+            self.process.wait()
+            raise
 
     def _check_running(self):
         if self.process.poll() is not None:
