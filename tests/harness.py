@@ -198,11 +198,12 @@ class Image:
 
     def save_png(self, path):
         header = b"P6\n%d %d\n255\n" % (self.width, self.height)
-        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=header + self.rgb, check=True)
+        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=header + self.rgb, check=True,
+                       timeout=30)
 
     @staticmethod
     def load(path):
-        ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
+        ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True, timeout=30).stdout
         return Image.from_ppm(ppm)
 
     @staticmethod
@@ -268,9 +269,9 @@ class Viewer:
 
     def screenshot(self):
         xwd = subprocess.run(["xwd", "-silent", "-id", self.window], capture_output=True,
-                             check=True).stdout
+                             check=True, timeout=30).stdout
         ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, capture_output=True,
-                             check=True).stdout
+                             check=True, timeout=30).stdout
         return Image.from_ppm(ppm)
 
     def wait_drawn(self, timeout=15.0):

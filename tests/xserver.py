@@ -42,7 +42,7 @@ def start_server():
         os.close(read_end)
     display = ":" + number.decode().strip()
     while subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL).returncode != 0:
+                         stderr=subprocess.DEVNULL, timeout=START_SECONDS).returncode != 0:
         if time.monotonic() > deadline or process.poll() is not None:
             process.kill()
             raise RuntimeError("Xvfb on %s did not answer within %.0f s" % (display, START_SECONDS))
