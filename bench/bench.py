@@ -195,7 +195,7 @@ def main(build, runs):
     print("|---|---|---|---|")
     print("\n".join(rows))
     print()
-    print("The buffer-object peer's picture differs from the viewer's in %d pixels." % same)
+    print("The buffer-object peer's picture differs from the viewer's in %d pixel(s)." % same)
     print("Final angles after the burst (angleX, angleY): %s; the motions add up to (%g, %g)." % (
         ", ".join("(%g, %g)" % a for a in sorted(angles)), 30 - BURST, 2 * BURST))
 
