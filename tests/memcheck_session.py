@@ -6,7 +6,7 @@ import xml.etree.ElementTree as ElementTree
 
 import harness
 from harness import Viewer
-from test_session import drag
+from test_session import whole_session
 from xserver import XServer
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -33,14 +33,7 @@ def main(log):
                 os.environ["VESSORA"], "-geometry", "+0+0"]
         # The pid that xdotool finds is valgrind's, which runs the viewer itself.
         with Viewer("2\n8\n20\n", args=args, traced=False, startup_seconds=300) as viewer:
-            drag(viewer, (200, 200), (260, 230), (150, 120))
-            viewer.xdotool("windowunmap", "--sync", viewer.window)
-            viewer.xdotool("windowmap", "--sync", viewer.window)
-            viewer.wait_drawn(timeout=120)
-            viewer.xdotool("windowsize", "--sync", viewer.window, 700, 300)
-            viewer.wait_drawn(timeout=120)
-            status = viewer.close(timeout=120)
-            viewer.stop()
+            status = whole_session(viewer, timeout=120)
     errors = ElementTree.parse(log).getroot().findall("error")
     ours = [e for e in errors if in_our_code(e)]
     print("memcheck: exit status %d, %d errors in all, %d in our code (log: %s)"

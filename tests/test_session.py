@@ -46,17 +46,24 @@ class QuietSession(unittest.TestCase):
         self.assertEqual(viewer.stderr, "")
 
 
+def whole_session(viewer, timeout=15):
+    """Drag, hide and show, resize and close; returns the exit status.
+    timeout bounds each wait for a frame and for the end."""
+    drag(viewer, (200, 200), (260, 230), (150, 120))
+    viewer.xdotool("windowunmap", "--sync", viewer.window)
+    viewer.xdotool("windowmap", "--sync", viewer.window)
+    viewer.wait_drawn(timeout=timeout)
+    viewer.xdotool("windowsize", "--sync", viewer.window, 700, 300)
+    viewer.wait_drawn(timeout=timeout)
+    status = viewer.close(timeout=timeout)
+    viewer.stop()
+    return status
+
+
 def traced_session(answers, trace):
-    """Drag, hide and show, resize and close, traced into trace."""
+    """A whole session, traced into trace."""
     with Viewer(answers, trace_file=trace) as viewer:
-        drag(viewer, (200, 200), (260, 230), (150, 120))
-        viewer.xdotool("windowunmap", "--sync", viewer.window)
-        viewer.xdotool("windowmap", "--sync", viewer.window)
-        viewer.wait_drawn()
-        viewer.xdotool("windowsize", "--sync", viewer.window, 700, 300)
-        viewer.wait_drawn()
-        status = viewer.close()
-        viewer.stop()
+        status = whole_session(viewer)
     assert status == 0, "status %d: %s" % (status, viewer.stderr)
 
 
