@@ -32,7 +32,9 @@ static float askDimension(const char *prompt, float *cell, float lowest, float h
         fflush(stdout);
         int stored = scanf("%f", cell);
         if (stored == EOF) {
-            fputs("vessora: the input ended before thickness, radius and height were all given\n", stderr);
+            /* The prompt still stands unanswered at the end of its line:
+               the message begins on a line of its own. */
+            fputs("\nvessora: the input ended before thickness, radius and height were all given\n", stderr);
             exit(1);
         }
         if (stored == 0) {

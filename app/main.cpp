@@ -5,6 +5,7 @@
 
 #include "app/dialogue.h"
 #include "app/scene.h"
+#include "app/streams.h"
 #include "app/view.h"
 #include "input/mouse.h"
 #include "input/spaceball.h"
@@ -14,7 +15,8 @@ static const int WINDOW_SIZE = 512;
 
 int main(int argc, char **argv)
 {
-    readDimensions(); /* the dialogue ends before GLUT is touched */
+    openMissingStandardStreams(); /* before anything can open a descriptor */
+    readDimensions();             /* the dialogue ends before GLUT is touched */
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);

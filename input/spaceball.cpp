@@ -1,11 +1,11 @@
 #include "input/spaceball.h"
 
 #include <GL/glut.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <cstdio>
 
 #include "app/view.h"
+#ifdef VESSORA_X11
+#include "input/spaceball_x11.h"
+#endif
 
 static int spinEnabled = 1; /* not 0: Spaceball rotation turns the mug */
 
@@ -47,35 +47,11 @@ void spaceballButton(int button, int state)
     }
 }
 
-/* The X error handler that was in force before registerSpaceball's. */
-static XErrorHandler previousErrorHandler;
-
-/* 1.0 once the missing daemon has been reported. */
-static float daemonGoneReported;
-
-/* In force only while the Spaceball callbacks are registered.  GLUT reads
-   the daemon's window from the root window and asks that window for its
-   name; if the daemon died without taking its registration down (or left
-   one that names no window), that request fails with BadWindow, and GLUT
-   treats the answer as "no daemon".  Every other error goes on to the
-   handler that was in force before, as if this one did not exist. */
-static int ignoreMissingDaemon(Display *display, XErrorEvent *error)
-{
-    if (error->error_code == BadWindow && error->request_code == X_GetProperty) {
-        if (daemonGoneReported == 0.0f)
-            fputs("vessora: the Spaceball registration on this display names no window; "
-                  "going on without a Spaceball\n",
-                  stderr);
-        daemonGoneReported = 1.0f;
-        return 0;
-    }
-    return previousErrorHandler(display, error);
-}
-
 void registerSpaceball(void)
 {
-    previousErrorHandler = XSetErrorHandler(ignoreMissingDaemon);
+#ifdef VESSORA_X11
+    tolerateGoneSpaceballDaemon();
+#endif
     glutSpaceballRotateFunc(spaceballRotate);
     glutSpaceballButtonFunc(spaceballButton);
-    XSetErrorHandler(previousErrorHandler);
 }

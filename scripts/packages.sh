@@ -9,10 +9,17 @@ VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-me
 # manual page.
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
   libgtest-dev python3 openbox wmctrl spacenavd groff-base"
-# What making and checking the Debian package needs, and the format check.
-PACKAGE_PACKAGES="dpkg-dev file lintian clang-format"
-# What scripts/fuzz needs: AFL++ and the compiler it instruments with.
-FUZZ_PACKAGES="afl++ clang"
+# What making and checking the Debian package needs (dpkg-shlibdeps reads
+# the program with file; hardening-check is in devscripts), and the format
+# check.
+PACKAGE_PACKAGES="dpkg-dev file lintian devscripts clang-format"
+# What scripts/fuzz needs: AFL++, the compiler it instruments with, and
+# that compiler's sanitizer runtime (only a Recommends of clang).
+FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"
+# What scripts/windows needs besides the tests' packages: the cross
+# compiler, Wine to run its program, and dpkg-source (with xz) to unpack
+# freeglut's source package.
+WINDOWS_PACKAGES="mingw-w64 wine64 dpkg-dev xz-utils"
 
 install_missing() {
     local missing=() package
@@ -33,9 +40,10 @@ install_missing() {
         fi
     fi
     echo "Installing ${missing[*]}"
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" </dev/null
+    # Another apt or dpkg at work holds the lock: wait for it.
+    local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
 build_release() {

@@ -151,9 +151,9 @@ TEST(Dialogue, EndOfInputEndsTheProgram)
         Outcome o = converse(c.answers);
         EXPECT_EQ(o.status, 1) << c.answers;
         EXPECT_EQ(o.transcript, c.transcript) << c.answers;
-        EXPECT_NE(o.errors.find("input ended"), std::string::npos) << o.errors;
-        EXPECT_EQ(o.errors.back(), '\n');
-        EXPECT_EQ(o.errors.find('\n'), o.errors.size() - 1) << "one line: " << o.errors;
+        // On a line of its own, after the prompt that stood unanswered.
+        EXPECT_EQ(o.errors,
+                  "\nvessora: the input ended before thickness, radius and height were all given\n");
     }
 }
 

@@ -13,11 +13,24 @@ import subprocess
 import tempfile
 import time
 
+from children import spawn
+
 VESSORA = os.environ.get("VESSORA", "build/test/vessora")
+# What the program is started through (Wine's loader, say), and GLUT
+# options that every start is given besides.
+LAUNCHER = []
+EXTRA_ARGS = []
 CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "build/test/tests/close_window")
 TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
 TITLE = "Vessora - Use mouse to rotate"
 TITLE_PATTERN = "^%s$" % TITLE  # for xdotool search --name, which takes a regular expression
+
+# For a viewer that meets a live Spaceball daemon: freeglut keeps the
+# daemon window's name each time it looks the daemon up while events come
+# in, and the leak checker of a sanitized build sees no stack to tell that
+# allocation by, so it is off there (every other session keeps it on).
+LIVE_DAEMON_ENV = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"} \
+    if "ASAN_OPTIONS" in os.environ else {}
 
 # Calls that freeglut makes of its own accord: its default reshape, the
 # flush in glutSwapBuffers, the tracer's bookkeeping.
@@ -25,7 +38,13 @@ GLUT_OWN = {"glViewport", "glScissor", "glFlush"}
 
 
 def run(*cmd, check=True, timeout=30):
-    return subprocess.run([str(c) for c in cmd], check=check, timeout=timeout, capture_output=True, text=True)
+    """Runs a tool; when check is set, a failure raises an error that shows
+    what the tool said."""
+    done = subprocess.run([str(c) for c in cmd], timeout=timeout, capture_output=True, text=True)
+    if check and done.returncode != 0:
+        raise RuntimeError("%s ended with status %d:\n%s%s" % (" ".join(map(str, cmd)), done.returncode,
+                                                              done.stdout, done.stderr))
+    return done
 
 
 def xdotool(*args):
@@ -225,11 +244,12 @@ class Image:
 class Viewer:
     """The real program in a real window, traced unless traced is False
     (into trace_file, where given, which then outlives the viewer), with
-    env added to its environment.  Use as a context manager, or call stop()
-    to end it and read its trace into .calls."""
+    env added to its environment and closed naming the standard streams
+    (1, 2) it starts without.  Use as a context manager, or call stop() to
+    end it and read its trace into .calls."""
 
     def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None,
-                 env=None, startup_seconds=15.0):
+                 env=None, closed=(), startup_seconds=15.0):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
@@ -242,9 +262,8 @@ class Viewer:
             full_env["LD_PRELOAD"] = " ".join(preload)
         if traced:
             full_env["TRACE_FILE"] = self.trace
-        self.process = subprocess.Popen([VESSORA, *args], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        env=full_env)
+        self.process = spawn([*LAUNCHER, VESSORA, *EXTRA_ARGS, *args], closed=closed, stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=full_env)
         self.process.stdin.write(answers.encode())
         self.process.stdin.close()
         self.calls = None
@@ -261,10 +280,16 @@ class Viewer:
             raise RuntimeError("vessora ended early, status %d: %s"
                                % (self.process.returncode, self.process.stderr.read().decode()))
 
+    def _windows(self):
+        """The windows with the viewer's title.  By title alone: freeglut on
+        X11 does not name its process on its window, and xdotool's --pid
+        would add (not narrow to) the windows Wine names the process on.
+        Each viewer waits for its window to go, so only one is found."""
+        return run("xdotool", "search", "--name", TITLE_PATTERN, check=False).stdout.split()
+
     def _find_window(self):
         self._check_running()
-        found = run("xdotool", "search", "--pid", self.process.pid, "--name", TITLE_PATTERN,
-                    check=False).stdout.split()
+        found = self._windows()
         return found[0] if found else None
 
     def screenshot(self):
@@ -292,13 +317,27 @@ class Viewer:
     def xdotool(self, *args):
         return xdotool(*args)
 
+    def drag(self, *points):
+        """A left-button drag through the given window points."""
+        self.xdotool("mousemove", "--window", self.window, *points[0])
+        self.xdotool("mousedown", 1)
+        for point in points[1:]:
+            self.pause(0.1)
+            self.xdotool("mousemove", "--window", self.window, *point)
+        self.pause(0.1)
+        self.xdotool("mouseup", 1)
+
     def pause(self, seconds=0.3):
         time.sleep(seconds)
 
-    def close(self, timeout=10):
-        """Asks the window to close, as a window manager's close button does,
-        and returns the exit status, which must come within timeout seconds."""
-        run(CLOSE_WINDOW, self.window)
+    def close(self, timeout=10, managed=False):
+        """Asks the window to close, as a window manager's close button does
+        (where managed is set, the window manager itself is asked), and
+        returns the exit status, which must come within timeout seconds."""
+        if managed:
+            run("wmctrl", "-i", "-c", self.window)
+        else:
+            run(CLOSE_WINDOW, self.window)
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -315,9 +354,7 @@ class Viewer:
             if self.trace:
                 dump = run("apitrace", "dump", "--call-nos=no", self.trace, timeout=120)
                 self.calls = parse_dump(dump.stdout)
-            wait_for(lambda: not run("xdotool", "search", "--pid", self.process.pid,
-                                     "--name", TITLE_PATTERN, check=False).stdout.strip(),
-                     what="the window to go")
+            wait_for(lambda: not self._windows(), what="the window to go")
             self.tmp.cleanup()
         return self.calls
 

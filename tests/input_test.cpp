@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 
 #include <ctime>
 #include <functional>
@@ -48,6 +49,12 @@ protected:
         while (framesDrawn == 0 && time(nullptr) < deadline)
             glutMainLoopEvent();
         ASSERT_NE(framesDrawn, 0) << "waited 10 s for the test window's first frame";
+        // GLUT draws a new window once on its own and again for the exposure
+        // of its showing, which a busy machine may deliver later.  After a
+        // round trip to the server every event about the showing is queued:
+        // draw what they ask for now, so no steps count it.
+        XSync(glXGetCurrentDisplay(), False);
+        framesAfter([] {});
     }
 };
 

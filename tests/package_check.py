@@ -1,9 +1,11 @@
 """Checks the Debian package that cpack made in the build directory given:
-lintian finds no error in it; installed with dpkg, /usr/bin/vessora ends
-at the end of its input with status 1 and its one line, and draws its
-first frame on a private X server; then the package is removed again.
-Needs root (scripts/test runs it only then)."""
+lintian finds no error in it; installed, /usr/bin/vessora is hardened as
+Debian builds its packages (hardening-check), ends at the end of its input
+with status 1 and its one line, and draws its first frame on a private X
+server; then the package is removed again.  Needs root (scripts/test runs
+it only then)."""
 import glob
+import json
 import os
 import subprocess
 import sys
@@ -14,15 +16,48 @@ from test_startup import END_OF_INPUT
 from xserver import XServer
 
 INSTALLED = "/usr/bin/vessora"
+# apt waits for a lock that another apt or dpkg holds (dpkg alone would fail).
+APT = ["apt-get", "-o", "DPkg::Lock::Timeout=300", "-y", "-q"]
+# Debian's compile flags that harden the program, which every source of
+# ours must have been compiled with.
+HARDENING_FLAGS = ("-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection",
+                   "-D_FORTIFY_SOURCE=2")
+# hardening-check's verdicts that are not "yes" and still say nothing is
+# missing, given those flags: no libc call that has a checked form, no
+# stack frame large enough to be probed, and bookworm's C library start
+# files (Scrt1.o, crti.o, crtn.o), which carry no control-flow note, so the
+# linker marks no program of this release (every object of ours has it).
+NOT_YES_BUT_SOUND = {
+    "Fortify Source functions": "unknown, no protectable libc functions used",
+    "Stack clash protection": "unknown, no -fstack-clash-protection instructions found",
+    "Control flow integrity": "no, not found!",
+}
 
 
-def check(package):
+def assert_hardened(program, build):
+    commands = json.load(open(os.path.join(build, "compile_commands.json")))
+    for unit in commands:
+        words = unit["command"].split()
+        missing = [flag for flag in HARDENING_FLAGS if flag not in words]
+        assert not missing, "%s compiled without %s" % (unit["file"], missing)
+        output = words[words.index("-o") + 1]
+        notes = run("readelf", "-n", os.path.join(unit["directory"], output)).stdout
+        assert "x86 feature: IBT, SHSTK" in notes, output + " has no control-flow note"
+    report = run("hardening-check", program, check=False).stdout
+    verdicts = [[part.strip() for part in line.split(":", 1)] for line in report.splitlines()[1:]]
+    weak = [name for name, verdict in verdicts
+            if not verdict.startswith("yes") and NOT_YES_BUT_SOUND.get(name) != verdict]
+    assert len(verdicts) == 7 and not weak, "hardening-check:\n" + report
+
+
+def check(package, build):
     lint = run("lintian", "--allow-root", package, check=False, timeout=300)
     errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
     assert not errors, "lintian: " + "\n".join(errors)
     assert not os.path.exists(INSTALLED), INSTALLED + " exists already: not ours to replace"
-    run("dpkg", "-i", package, timeout=120)
+    run(*APT, "install", "--no-install-recommends", os.path.abspath(package), timeout=360)
     try:
+        assert_hardened(INSTALLED, build)
         for path in ["/usr/share/man/man1/vessora.1.gz"] + [
                 "/usr/share/doc/vessora/" + doc for doc in ("copyright", "changelog.gz", "README.md", "LICENSE")]:
             assert os.path.isfile(path), path + " is not installed"
@@ -40,12 +75,12 @@ def check(package):
                 viewer.stop()
             assert viewer.stderr == "", viewer.stderr
     finally:
-        run("dpkg", "-r", "vessora", timeout=120)
+        run(*APT, "remove", "vessora", timeout=360)
     assert not os.path.exists(INSTALLED)
-    print("package: %s is lintian-clean, installs, runs and removes" % os.path.basename(package))
+    print("package: %s is lintian-clean, installs hardened, runs and removes" % os.path.basename(package))
 
 
 if __name__ == "__main__":
     packages = glob.glob(os.path.join(sys.argv[1], "vessora_*.deb"))
     assert len(packages) == 1, "expected one vessora_*.deb in %s, found %s" % (sys.argv[1], packages)
-    check(packages[0])
+    check(packages[0], sys.argv[1])

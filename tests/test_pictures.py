@@ -21,9 +21,9 @@ REFERENCES = [
 EDGE_PIXELS = 60
 
 
-def picture(answers, drag_up):
+def picture(answers, drag_up, **viewer_options):
     """What the viewer shows for these answers, after a drag upwards."""
-    with Viewer(answers) as viewer:
+    with Viewer(answers, **viewer_options) as viewer:
         if not drag_up:
             return viewer.first
         viewer.xdotool("mousemove", "--window", viewer.window, 256, 200 + drag_up)

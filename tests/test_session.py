@@ -5,33 +5,16 @@ import re
 import tempfile
 import unittest
 
-from harness import Viewer, gl_errors, run
+from harness import LIVE_DAEMON_ENV, Viewer, gl_errors, run
 from test_spaceball import Daemon
-
-
-def drag(viewer, *points):
-    """A left-button drag through the given window points."""
-    viewer.xdotool("mousemove", "--window", viewer.window, *points[0])
-    viewer.xdotool("mousedown", 1)
-    for point in points[1:]:
-        viewer.pause(0.1)
-        viewer.xdotool("mousemove", "--window", viewer.window, *point)
-    viewer.pause(0.1)
-    viewer.xdotool("mouseup", 1)
 
 
 class QuietSession(unittest.TestCase):
     def test_dialogue_drag_spaceball_and_close_write_nothing_to_standard_error(self):
         daemon = Daemon()
-        # freeglut keeps the daemon window's name each time it looks the
-        # daemon up while events come in; the leak checker of a sanitized
-        # build sees no stack to tell that allocation by, so it is off here
-        # (the other sessions that end by closing keep it on).
-        no_leak_check = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":detect_leaks=0"} \
-            if "ASAN_OPTIONS" in os.environ else {}
         try:
-            with Viewer("0\n2\n10\n20\n", traced=False, env=no_leak_check) as viewer:
-                drag(viewer, (100, 100), (140, 120), (90, 60))
+            with Viewer("0\n2\n10\n20\n", traced=False, env=LIVE_DAEMON_ENV) as viewer:
+                viewer.drag((100, 100), (140, 120), (90, 60))
                 self.assertEqual(daemon.say("app"), viewer.window)
                 self.assertEqual(daemon.say("motion", viewer.window, 0, 0, 0, 40, 0, 0), "ok")
                 self.assertEqual(daemon.say("press", viewer.window, 8), "ok")
@@ -49,7 +32,7 @@ class QuietSession(unittest.TestCase):
 def whole_session(viewer, timeout=15):
     """Drag, hide and show, resize and close; returns the exit status.
     timeout bounds each wait for a frame and for the end."""
-    drag(viewer, (200, 200), (260, 230), (150, 120))
+    viewer.drag((200, 200), (260, 230), (150, 120))
     viewer.xdotool("windowunmap", "--sync", viewer.window)
     viewer.xdotool("windowmap", "--sync", viewer.window)
     viewer.wait_drawn(timeout=timeout)

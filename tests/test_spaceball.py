@@ -7,7 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Viewer, frame_angles, frames, read_line_within, run, wait_for
+from children import spawn
+from harness import LIVE_DAEMON_ENV, Viewer, frame_angles, frames, read_line_within, run, wait_for
 
 PEER = os.environ.get("SPACEBALL_PEER", "build/test/tests/spaceball_peer")
 
@@ -16,7 +17,7 @@ class Daemon:
     """The peer, up before the viewer, as a real daemon would be."""
 
     def __init__(self):
-        self.process = subprocess.Popen([PEER], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.process = spawn([PEER], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         assert read_line_within(self.process.stdout, 5, "the peer to register") == "ready"
 
     def say(self, *words):
@@ -83,20 +84,20 @@ class DeadDaemon(unittest.TestCase):
     def tearDown(self):
         run("xprop", "-root", "-remove", "CommandEvent")
 
-    def assert_runs_without_spaceball(self):
-        with Viewer(traced=False) as viewer:
+    def assert_runs_without_spaceball(self, closed=()):
+        with Viewer(traced=False, closed=closed) as viewer:
             self.assertIsNotNone(viewer.first.box())   # the first frame is drawn
             status = viewer.close()
             viewer.stop()
         self.assertEqual(status, 0, viewer.stderr)
-        self.assertEqual(viewer.stderr, NO_DAEMON)
+        self.assertEqual(viewer.stderr, "" if 2 in closed else NO_DAEMON)
 
     def test_a_killed_spacenavd_leaves_the_viewer_running(self):
         if not shutil.which("spacenavd"):
             self.skipTest("spacenavd is not installed")
         with tempfile.TemporaryDirectory() as tmp:
-            daemon = subprocess.Popen(["spacenavd", "-d", "-l", os.path.join(tmp, "log")],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            daemon = spawn(["spacenavd", "-d", "-l", os.path.join(tmp, "log")],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 wait_for(lambda: registered() or daemon.poll() is not None,
                          timeout=10, what="spacenavd to register on the root window")
@@ -110,6 +111,29 @@ class DeadDaemon(unittest.TestCase):
                 self.assertTrue(registered(), "kill -9 leaves the registration behind; spacenavd said:\n"
                                 + log.read() + run("xprop", "-root", "CommandEvent").stdout)
         self.assert_runs_without_spaceball()
+
+    def test_a_daemon_that_dies_while_the_viewer_runs(self):
+        daemon = Daemon()
+        with Viewer(traced=False, env=LIVE_DAEMON_ENV) as viewer:
+            self.assertEqual(daemon.say("app"), viewer.window)
+            daemon.process.kill()  # its window goes; its registration stays
+            daemon.process.wait(timeout=10)
+            viewer.drag((100, 100), (150, 130))
+            turned = viewer.wait_drawn()
+            status = viewer.close()
+            viewer.stop()
+        self.assertTrue(registered())
+        self.assertNotEqual(turned.rgb, viewer.first.rgb)
+        self.assertEqual(status, 0, viewer.stderr)
+        self.assertEqual(viewer.stderr, NO_DAEMON)
+
+    def test_started_without_standard_output_or_error(self):
+        # Closed, the X connection would take their number and the report
+        # of the stale registration would go into it.
+        for closed in ((2,), (1,), (1, 2)):
+            with self.subTest(closed=closed):
+                self.assertEqual(run(PEER, "stale").stdout, "left\n")
+                self.assert_runs_without_spaceball(closed)
 
     def test_a_registration_of_the_wrong_shape_is_no_daemon(self):
         for kind in ("stale", "empty", "string"):

@@ -31,7 +31,8 @@ SETUP_AFTER_LIST = [
 ASK_THICKNESS = b"Enter thickness (between 1 and 4):"
 ASK_RADIUS = b"Enter radius (between 4 and 15):"
 ASK_HEIGHT = b"Enter height (between 12 and 32):"
-END_OF_INPUT = "vessora: the input ended before thickness, radius and height were all given\n"
+# Begun on a line of its own: the last prompt stands unanswered before it.
+END_OF_INPUT = "\nvessora: the input ended before thickness, radius and height were all given\n"
 
 
 def working_matrix(angle_x, angle_y):

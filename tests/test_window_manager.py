@@ -2,7 +2,6 @@
 own: minimising, maximising and restoring leave the picture as it was, and
 the manager's close ends the viewer."""
 import os
-import subprocess
 import unittest
 
 from harness import Viewer, run, wait_for
@@ -17,16 +16,10 @@ def picture_when(viewer, holds, what):
 
 class UnderOpenbox(unittest.TestCase):
     def setUp(self):
-        self.server = XServer().__enter__()
+        self.server = XServer(managed=True).__enter__()
         self.addCleanup(self.server.__exit__)
         self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ.get("DISPLAY", ""))
         os.environ["DISPLAY"] = self.server.display
-        self.manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.addCleanup(self.manager.wait, 10)
-        self.addCleanup(self.manager.terminate)
-        wait_for(lambda: run("wmctrl", "-m", check=False).returncode == 0, timeout=10,
-                 what="openbox to manage the screen")
 
     def test_minimise_maximise_restore_and_close(self):
         with Viewer(args=(), traced=False) as viewer:
@@ -38,11 +31,7 @@ class UnderOpenbox(unittest.TestCase):
             maximised = picture_when(viewer, lambda shot: shot.width > 512, "the maximised window")
             run("wmctrl", "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz")
             back = picture_when(viewer, lambda shot: shot.width == 512, "the window back at 512 x 512")
-            run("wmctrl", "-i", "-c", window)
-            try:
-                status = viewer.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                raise AssertionError("the viewer still runs 5 s after the window manager closed it")
+            status = viewer.close(timeout=5, managed=True)
             viewer.stop()
         self.assertEqual(status, 0)
         self.assertEqual(viewer.stderr, "")

@@ -1,11 +1,14 @@
 """A private X server (Xvfb) on a display that nobody else uses.
 
 As a command, it is the test suite's X server fixture:
-    xserver.py start STATE   starts one, waits until it answers, writes
+    xserver.py start STATE   stops the server that STATE names, if any;
+                             starts one, waits until it answers, writes
                              "DISPLAY PID" to STATE and returns
     xserver.py stop STATE    stops the one STATE names
-As a module, `XServer()` is a context manager for a test that needs a
-server to itself (one with a window manager, say).
+The server started lives no longer than the process that ran start (the
+test runner): a keeper of ours stops it when that process ends, however
+the run ends.  As a module, `XServer()` is a context manager for a test
+that needs a server to itself (one with a window manager, say).
 """
 import os
 import select
@@ -14,8 +17,11 @@ import subprocess
 import sys
 import time
 
+from children import spawn
+
 SCREEN = ["-screen", "0", "1280x1024x24"]
 START_SECONDS = 20.0
+STOP_SECONDS = 10.0
 
 
 def start_server():
@@ -23,10 +29,9 @@ def start_server():
     read_end, write_end = os.pipe()
     # -noreset: root window properties (a Spaceball daemon's) outlive each
     # client, as on a real desktop.
-    process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                "-noreset", *SCREEN], pass_fds=[write_end],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
+    process = spawn(["Xvfb", "-displayfd", write_end, "-nolisten", "tcp", "-noreset", *SCREEN],
+                    pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                    start_new_session=True)
     os.close(write_end)
     deadline = time.monotonic() + START_SECONDS
     number = b""
@@ -50,41 +55,102 @@ def start_server():
     return display, process
 
 
+def stop_server(process):
+    """Stops a server (or a window manager) of ours."""
+    process.terminate()
+    try:
+        process.wait(timeout=STOP_SECONDS)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class XServer:
+    """A server of its own, with a window manager (openbox) on it where
+    managed is set."""
+
+    def __init__(self, managed=False):
+        self.managed = managed
+
     def __enter__(self):
         self.display, self.process = start_server()
+        self.manager = None
+        if self.managed:
+            self.manager = spawn(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + START_SECONDS
+            while subprocess.run(["wmctrl", "-m"], env=dict(os.environ, DISPLAY=self.display),
+                                 capture_output=True, timeout=START_SECONDS).returncode != 0:
+                if time.monotonic() > deadline:
+                    self.__exit__()
+                    raise RuntimeError("openbox did not manage %s within %.0f s" % (self.display, START_SECONDS))
+                time.sleep(0.05)
         return self
 
     def __exit__(self, *exc):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        if self.manager:
+            stop_server(self.manager)
+        stop_server(self.process)
         return False
 
 
-def main(verb, state):
+def keep(runner, state):
+    """The keeper: starts the server, says "ready", and stops the server
+    when the runner ends; ends itself when the server is stopped."""
+    display, process = start_server()
+    with open(state, "w") as out:
+        out.write("%s %d\n" % (display, process.pid))
+    print("ready", flush=True)
+    watched = [os.pidfd_open(runner), os.pidfd_open(process.pid)]
+    select.select(watched, [], [])
+    if process.poll() is None:
+        stop_server(process)
+        if os.path.exists(state):
+            os.remove(state)
+
+
+def stop(state):
+    try:
+        with open(state) as saved:
+            display, pid = saved.read().split()
+    except FileNotFoundError:
+        return
+    try:
+        os.kill(int(pid), signal.SIGTERM)
+        deadline = time.monotonic() + STOP_SECONDS
+        while time.monotonic() < deadline:
+            os.kill(int(pid), 0)  # raises once the keeper has reaped it
+            time.sleep(0.02)
+        os.kill(int(pid), signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    os.remove(state)
+    print("X server %s stopped" % display)
+
+
+def start(state):
+    stop(state)  # a server of an earlier run (ctest --repeat) is not left behind
+    keeper = subprocess.Popen([sys.executable, os.path.abspath(__file__), "keep", str(os.getppid()), state],
+                              stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              start_new_session=True)
+    ready, _, _ = select.select([keeper.stdout], [], [], START_SECONDS + STOP_SECONDS)
+    if not ready or keeper.stdout.readline() != b"ready\n":
+        keeper.kill()
+        sys.exit("the X server did not start")
+    with open(state) as saved:
+        print("X server %s (pid %s) for the tests" % tuple(saved.read().split()))
+
+
+def main(verb, *args):
     if verb == "start":
-        display, process = start_server()
-        with open(state, "w") as out:
-            out.write("%s %d\n" % (display, process.pid))
-        print("X server %s (pid %d) for the tests" % (display, process.pid))
+        start(*args)
     elif verb == "stop":
-        try:
-            with open(state) as saved:
-                display, pid = saved.read().split()
-        except FileNotFoundError:
-            return
-        try:
-            os.kill(int(pid), signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        os.remove(state)
-        print("X server %s stopped" % display)
+        stop(*args)
+    elif verb == "keep":
+        keep(int(args[0]), args[1])
     else:
         sys.exit("usage: xserver.py start|stop STATE")
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:3])
+    main(*sys.argv[1:])
