@@ -194,13 +194,18 @@ class Image:
         return tuple(self.rgb[i:i + 3])
 
     def box(self, threshold=40):
-        """Bounding box (left, top, right, bottom) of the lit pixels, or None."""
+        """Bounding box (left, top, right, bottom) of the lit pixels, or None:
+        those with a channel above threshold.  Byte operations, not a loop
+        over pixels, so that a large window costs little on a busy machine."""
+        lit = bytes(1 if value > threshold else 0 for value in range(256))
+        marks, row_bytes = self.rgb.translate(lit), 3 * self.width
         xs, ys = [], []
         for y in range(self.height):
-            row = self.rgb[3 * y * self.width:3 * (y + 1) * self.width]
-            lit = [x for x in range(self.width) if max(row[3 * x:3 * x + 3]) > threshold]
-            if lit:
-                xs += [lit[0], lit[-1]]
+            start = y * row_bytes
+            first = marks.find(1, start, start + row_bytes)
+            if first >= 0:
+                last = marks.rfind(1, start, start + row_bytes)
+                xs += [(first - start) // 3, (last - start) // 3]
                 ys.append(y)
         return (min(xs), min(ys), max(xs), max(ys)) if ys else None
 

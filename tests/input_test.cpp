@@ -5,6 +5,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <X11/Xlib.h>
 
 #include <ctime>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "app/view.h"
 #include "input/mouse.h"
 #include "input/spaceball.h"
+#include "input/spaceball_x11.h"
 
 namespace {
 
@@ -135,6 +137,56 @@ TEST_F(Handlers, Mouse)
         {"a hidden window ends the drag", [] { windowStatus(GLUT_HIDDEN); }, 2929, -727, false},
         {"so motion does nothing", [] { mouseMotion(50, 50); }, 2929, -727, false},
     });
+}
+
+int errorsPassedOn; // X errors that reached the handler in force before
+
+int countError(Display *, XErrorEvent *)
+{
+    ++errorsPassedOn;
+    return 0;
+}
+
+// Asks the server for a window's name and waits for the answer (or error).
+void askName(Display *display, Window window)
+{
+    XTextProperty name = {};
+    if (XGetWMName(display, window, &name))
+        XFree(name.value);
+    XSync(display, False);
+}
+
+TEST_F(Handlers, GoneDaemonErrorsOnly)
+{
+    Display *display = glXGetCurrentDisplay();
+    XSetErrorHandler(countError);
+    int first = glutGetWindow();
+    int viewer = glutCreateWindow("viewer"); // the window the handler is set up for
+    Window viewerWindow = glXGetCurrentDrawable();
+    tolerateGoneSpaceballDaemon();
+    Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+
+    testing::internal::CaptureStderr();
+    askName(display, gone); // what GLUT asks of a daemon's window
+    askName(display, gone);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vessora: the Spaceball registration on this display names no window; "
+              "going on without a Spaceball\n")
+        << "said once";
+    EXPECT_EQ(errorsPassedOn, 0) << "a gone daemon's window is let through";
+
+    XGetAtomName(display, (Atom)0x7fffffff); // BadAtom
+    XSync(display, False);
+    EXPECT_EQ(errorsPassedOn, 1) << "any other error goes on";
+
+    glutDestroyWindow(viewer);
+    glutSetWindow(first);
+    glutMainLoopEvent(); // GLUT destroys the window here
+    XSync(display, False);
+    askName(display, viewerWindow);
+    EXPECT_EQ(errorsPassedOn, 2) << "an error about the viewer's own window goes on";
+    XSetErrorHandler(nullptr);
 }
 
 } // namespace
