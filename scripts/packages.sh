@@ -3,12 +3,15 @@
 
 # What building and running the viewer needs.
 VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev"
-# What the tests need besides: a private X server, screenshots, XTest input,
+# What the tests need besides: a private X server, screenshots, XTest input
+# (and its library, for our pointer),
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window
 # manager and its remote control, a real Spaceball daemon, groff for the
-# manual page.
-TEST_PACKAGES="xvfb x11-apps x11-utils xdotool imagemagick apitrace apitrace-tracers
-  libgtest-dev python3 openbox wmctrl spacenavd groff-base"
+# manual page, a Wayland compositor with Xwayland, the menu's launcher
+# (gio) and a terminal, and the validators of the menu's files.
+TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
+  libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland
+  libglib2.0-bin xterm desktop-file-utils appstream"
 # What making and checking the Debian package needs (dpkg-shlibdeps reads
 # the program with file; hardening-check is in devscripts), and the format
 # check.

@@ -1,10 +1,13 @@
 """Processes that a test starts end with it, however it ends: each is
 killed by the kernel when the test's process goes (Linux's parent-death
-signal), a timeout's kill or a Ctrl-C included."""
+signal), a timeout's kill or a Ctrl-C included.  What they start and
+leave (a terminal that a launcher starts, the X server that a compositor
+starts) is adopted and waited for."""
 import ctypes
 import os
 import signal
 import subprocess
+import time
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -22,3 +25,43 @@ def spawn(cmd, closed=(), **options):
         for fd in closed:
             os.close(fd)
     return subprocess.Popen([str(c) for c in cmd], preexec_fn=prepare, **options)
+
+
+_PR_SET_CHILD_SUBREAPER = 36
+
+
+def adopt_orphans():
+    """Makes this process the parent of its descendants' orphans: a program
+    that a launcher or a compositor started and left behind is then ours to
+    wait for, and none stays a zombie."""
+    _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1)
+
+
+def wait_gone(pid, timeout, what):
+    """Waits up to timeout seconds for process pid to end: reaped here if it
+    is a child (or an adopted orphan), or gone from /proc if another process
+    is its parent.  Raises TimeoutError if it is still there."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            if os.waitpid(pid, os.WNOHANG)[0] == pid:
+                return
+        except ChildProcessError:
+            if not os.path.exists("/proc/%d" % pid):
+                return
+        time.sleep(0.02)
+    raise TimeoutError("%s (pid %d) still runs after %.0f s" % (what, pid, timeout))
+
+
+def group_members(group):
+    """The processes in a process group."""
+    members = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except (FileNotFoundError, NotADirectoryError, ProcessLookupError):
+            continue
+        if int(fields[2]) == group:  # after the name: state, parent, group
+            members.append(int(entry))
+    return members

@@ -21,9 +21,9 @@ VESSORA = os.environ.get("VESSORA", "build/test/vessora")
 LAUNCHER = []
 EXTRA_ARGS = []
 CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "build/test/tests/close_window")
+POINTER = os.environ.get("POINTER", "build/test/tests/pointer")
 TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
 TITLE = "Vessora - Use mouse to rotate"
-TITLE_PATTERN = "^%s$" % TITLE  # for xdotool search --name, which takes a regular expression
 
 # For a viewer that meets a live Spaceball daemon: freeglut keeps the
 # daemon window's name each time it looks the daemon up while events come
@@ -37,10 +37,10 @@ LIVE_DAEMON_ENV = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":detect_leaks=0
 GLUT_OWN = {"glViewport", "glScissor", "glFlush"}
 
 
-def run(*cmd, check=True, timeout=30):
-    """Runs a tool; when check is set, a failure raises an error that shows
-    what the tool said."""
-    done = subprocess.run([str(c) for c in cmd], timeout=timeout, capture_output=True, text=True)
+def run(*cmd, check=True, timeout=30, env=None):
+    """Runs a tool (in env, where given); when check is set, a failure
+    raises an error that shows what the tool said."""
+    done = subprocess.run([str(c) for c in cmd], timeout=timeout, capture_output=True, text=True, env=env)
     if check and done.returncode != 0:
         raise RuntimeError("%s ended with status %d:\n%s%s" % (" ".join(map(str, cmd)), done.returncode,
                                                               done.stdout, done.stderr))
@@ -244,7 +244,55 @@ class Image:
         return Image(int(fields[1]), int(fields[2]), rest)
 
 
+# ---- Window pictures
+
+def screenshot(window):
+    xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], capture_output=True, check=True,
+                         timeout=30).stdout
+    ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, capture_output=True, check=True,
+                         timeout=30).stdout
+    return Image.from_ppm(ppm)
+
+
+def wait_drawn(window, timeout=15.0, check=lambda: None):
+    """Waits until the window shows a picture that holds still, and returns
+    it; check is called before each look (to fail early)."""
+    state = {"last": None}
+
+    def settled():
+        check()
+        try:
+            shot = screenshot(window)
+        except subprocess.CalledProcessError:  # not mapped yet
+            return None
+        same = state["last"] is not None and shot.rgb == state["last"].rgb
+        state["last"] = shot
+        return shot if same and shot.box() else None
+    return wait_for(settled, timeout=timeout, step=0.15, what="a drawn frame")
+
+
+def windows_titled(title):
+    """The windows with exactly this title.  xdotool's --name is a regular
+    expression, and matches it regardless of case, so its finds are checked."""
+    found = run("xdotool", "search", "--name", "^%s$" % re.escape(title), check=False).stdout.split()
+    return [w for w in found if run("xdotool", "getwindowname", w, check=False).stdout == title + "\n"]
+
+
 # ---- The viewer
+
+
+def viewer_env(traced, trace=None, env=None):
+    """The environment a viewer starts with: this one, with env added, and
+    with the tracer (writing into trace) and what a sanitized build needs
+    (VESSORA_PRELOAD) preloaded."""
+    full_env = dict(os.environ, **(env or {}))
+    preload = [TRACER] if traced else []
+    preload += os.environ.get("VESSORA_PRELOAD", "").split()
+    if preload:
+        full_env["LD_PRELOAD"] = " ".join(preload)
+    if traced:
+        full_env["TRACE_FILE"] = trace
+    return full_env
 
 class Viewer:
     """The real program in a real window, traced unless traced is False
@@ -259,16 +307,9 @@ class Viewer:
         assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
         self.trace = (trace_file or os.path.join(self.tmp.name, "frames.trace")) if traced else None
-        full_env = dict(os.environ, **(env or {}))
-        # VESSORA_PRELOAD: what a sanitized build needs preloaded besides.
-        preload = [TRACER] if traced else []
-        preload += os.environ.get("VESSORA_PRELOAD", "").split()
-        if preload:
-            full_env["LD_PRELOAD"] = " ".join(preload)
-        if traced:
-            full_env["TRACE_FILE"] = self.trace
         self.process = spawn([*LAUNCHER, VESSORA, *EXTRA_ARGS, *args], closed=closed, stdin=subprocess.PIPE,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=full_env)
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=viewer_env(traced, self.trace, env))
         self.process.stdin.write(answers.encode())
         self.process.stdin.close()
         self.calls = None
@@ -290,7 +331,7 @@ class Viewer:
         X11 does not name its process on its window, and xdotool's --pid
         would add (not narrow to) the windows Wine names the process on.
         Each viewer waits for its window to go, so only one is found."""
-        return run("xdotool", "search", "--name", TITLE_PATTERN, check=False).stdout.split()
+        return windows_titled(TITLE)
 
     def _find_window(self):
         self._check_running()
@@ -298,39 +339,30 @@ class Viewer:
         return found[0] if found else None
 
     def screenshot(self):
-        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], capture_output=True,
-                             check=True, timeout=30).stdout
-        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, capture_output=True,
-                             check=True, timeout=30).stdout
-        return Image.from_ppm(ppm)
+        return screenshot(self.window)
 
     def wait_drawn(self, timeout=15.0):
         """Waits until the window shows a picture that holds still, and returns it."""
-        state = {"last": None}
-
-        def settled():
-            self._check_running()
-            try:
-                shot = self.screenshot()
-            except subprocess.CalledProcessError:  # not mapped yet
-                return None
-            same = state["last"] is not None and shot.rgb == state["last"].rgb
-            state["last"] = shot
-            return shot if same and shot.box() else None
-        return wait_for(settled, timeout=timeout, step=0.15, what="a drawn frame")
+        return wait_drawn(self.window, timeout, check=self._check_running)
 
     def xdotool(self, *args):
         return xdotool(*args)
 
+    def pointer(self, *actions):
+        """Pointer motion ("move", x, y) and buttons ("press", n; "release",
+        n) through XTest, in the window's coordinates, one after the other."""
+        run(POINTER, self.window, *actions)
+
     def drag(self, *points):
         """A left-button drag through the given window points."""
-        self.xdotool("mousemove", "--window", self.window, *points[0])
-        self.xdotool("mousedown", 1)
-        for point in points[1:]:
+        self.pointer("move", *points[0], "press", 1)
+        try:
+            for point in points[1:]:
+                self.pause(0.1)
+                self.pointer("move", *point)
             self.pause(0.1)
-            self.xdotool("mousemove", "--window", self.window, *point)
-        self.pause(0.1)
-        self.xdotool("mouseup", 1)
+        finally:
+            self.pointer("release", 1)
 
     def pause(self, seconds=0.3):
         time.sleep(seconds)

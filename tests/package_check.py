@@ -1,7 +1,8 @@
 """Checks the Debian package that cpack made in the build directory given:
-lintian finds no error in it; installed, /usr/bin/vessora is hardened as
-Debian builds its packages (hardening-check), ends at the end of its input
-with status 1 and its one line, and draws its first frame on a private X
+lintian finds no error and no warning in it; installed, it puts the menu's
+entry, icon and metainfo in place, /usr/bin/vessora is hardened as Debian
+builds its packages (hardening-check), ends at the end of its input with
+status 1 and its one line, and draws its first frame on a private X
 server; then the package is removed again.  Needs root (scripts/test runs
 it only then)."""
 import glob
@@ -12,10 +13,13 @@ import sys
 
 import harness
 from harness import Viewer, run
+from test_menu_files import APP_ID
 from test_startup import END_OF_INPUT
 from xserver import XServer
 
 INSTALLED = "/usr/bin/vessora"
+MENU_FILES = ("applications/%s.desktop" % APP_ID, "icons/hicolor/256x256/apps/%s.png" % APP_ID,
+              "metainfo/%s.metainfo.xml" % APP_ID)
 # apt waits for a lock that another apt or dpkg holds (dpkg alone would fail).
 APT = ["apt-get", "-o", "DPkg::Lock::Timeout=300", "-y", "-q"]
 # Debian's compile flags that harden the program, which every source of
@@ -52,14 +56,15 @@ def assert_hardened(program, build):
 
 def check(package, build):
     lint = run("lintian", "--allow-root", package, check=False, timeout=300)
-    errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
-    assert not errors, "lintian: " + "\n".join(errors)
+    complaints = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    assert not complaints, "lintian: " + "\n".join(complaints)
     assert not os.path.exists(INSTALLED), INSTALLED + " exists already: not ours to replace"
     run(*APT, "install", "--no-install-recommends", os.path.abspath(package), timeout=360)
     try:
         assert_hardened(INSTALLED, build)
         for path in ["/usr/share/man/man1/vessora.1.gz"] + [
-                "/usr/share/doc/vessora/" + doc for doc in ("copyright", "changelog.gz", "README.md", "LICENSE")]:
+                "/usr/share/doc/vessora/" + doc for doc in ("copyright", "changelog.gz", "README.md", "LICENSE")] + [
+                "/usr/share/" + menu for menu in MENU_FILES]:
             assert os.path.isfile(path), path + " is not installed"
         assert "MIT" in open("/usr/share/doc/vessora/copyright").read()
         no_display = {k: v for k, v in os.environ.items() if k != "DISPLAY"}

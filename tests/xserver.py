@@ -8,16 +8,20 @@ As a command, it is the test suite's X server fixture:
 The server started lives no longer than the process that ran start (the
 test runner): a keeper of ours stops it when that process ends, however
 the run ends.  As a module, `XServer()` is a context manager for a test
-that needs a server to itself (one with a window manager, say).
+that needs a server to itself (one with a window manager, say), and
+`Compositor()` one for a Wayland desktop's X server; while either is
+entered, DISPLAY names its server.
 """
 import os
+import re
 import select
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
-from children import spawn
+from children import adopt_orphans, group_members, spawn, wait_gone
 
 SCREEN = ["-screen", "0", "1280x1024x24"]
 START_SECONDS = 20.0
@@ -46,12 +50,9 @@ def start_server():
     finally:
         os.close(read_end)
     display = ":" + number.decode().strip()
-    while subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL, timeout=START_SECONDS).returncode != 0:
-        if time.monotonic() > deadline or process.poll() is not None:
-            process.kill()
-            raise RuntimeError("Xvfb on %s did not answer within %.0f s" % (display, START_SECONDS))
-        time.sleep(0.05)
+    if not answers(display, deadline, process):
+        process.kill()
+        raise RuntimeError("Xvfb on %s did not answer within %.0f s" % (display, START_SECONDS))
     return display, process
 
 
@@ -65,7 +66,32 @@ def stop_server(process):
         process.wait()
 
 
-class XServer:
+def answers(display, deadline, process):
+    """Whether the X server on display answers before the deadline and
+    before process (the server, or what starts it) ends."""
+    while subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, timeout=START_SECONDS).returncode != 0:
+        if time.monotonic() > deadline or process.poll() is not None:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+class Display:
+    """DISPLAY names the server while this is entered, and what it named before afterwards."""
+
+    def _use(self, display):
+        self.saved = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = display
+
+    def _restore(self):
+        if self.saved is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self.saved
+
+
+class XServer(Display):
     """A server of its own, with a window manager (openbox) on it where
     managed is set."""
 
@@ -74,6 +100,7 @@ class XServer:
 
     def __enter__(self):
         self.display, self.process = start_server()
+        self._use(self.display)
         self.manager = None
         if self.managed:
             self.manager = spawn(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
@@ -91,6 +118,60 @@ class XServer:
         if self.manager:
             stop_server(self.manager)
         stop_server(self.process)
+        self._restore()
+        return False
+
+
+class Compositor(Display):
+    """A Wayland compositor of its own (weston, headless) that runs X
+    clients through Xwayland, on the X display .display.  weston starts
+    Xwayland for the first X client; stopped, it leaves Xwayland and its
+    helpers to their own end, so they are adopted and waited for here."""
+
+    LISTENING = re.compile(r"xserver listening on display (:\d+)")
+
+    def __enter__(self):
+        adopt_orphans()
+        self.runtime = tempfile.TemporaryDirectory(prefix="vessora-wayland-")
+        os.chmod(self.runtime.name, 0o700)
+        log = os.path.join(self.runtime.name, "weston.log")
+        self.process = spawn(["weston", "--backend=headless-backend.so", "--xwayland", "--width=1024",
+                              "--height=768", "--socket=wayland-vessora", "--log=" + log],
+                             env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name), stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.monotonic() + START_SECONDS
+        try:
+            while True:
+                with open(log, "a+") as written:
+                    written.seek(0)
+                    found = self.LISTENING.search(written.read())
+                if found:
+                    break
+                if time.monotonic() > deadline or self.process.poll() is not None:
+                    raise RuntimeError("weston named no X display within %.0f s" % START_SECONDS)
+                time.sleep(0.05)
+            self.display = found.group(1)
+            if not answers(self.display, deadline, self.process):
+                raise RuntimeError("Xwayland on %s did not answer within %.0f s" % (self.display, START_SECONDS))
+        except BaseException:
+            self.__exit__()
+            raise
+        self._use(self.display)
+        return self
+
+    def __exit__(self, *exc):
+        if hasattr(self, "saved"):
+            self._restore()
+        group = self.process.pid
+        left = [pid for pid in group_members(group) if pid != group]
+        stop_server(self.process)
+        for pid in left:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            wait_gone(pid, STOP_SECONDS, "weston's helper")
+        self.runtime.cleanup()
         return False
 
 

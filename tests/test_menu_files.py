@@ -1,0 +1,55 @@
+"""The menu's files as the build installs them: the desktop entry and the
+AppStream metainfo pass their validators, the metainfo's launchable is
+the entry installed beside it, and the icon is the screenshot's mug, 256
+by 256 on a transparent background, as scripts/pictures makes it.
+Usage: test_menu_files.py BUILD_DIRECTORY"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from harness import run
+from make_pictures import ICON_SIZE, SCREENSHOT, make_icon
+
+APP_ID = "invalid.vessora.vessora"
+BUILD = None  # from the command line
+
+
+def rgba(png):
+    return subprocess.run(["convert", png, "rgba:-"], capture_output=True, check=True, timeout=30).stdout
+
+
+class InstalledMenuFiles(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory(prefix="vessora-install-")
+        cls.prefix = cls.tmp.name
+        run("cmake", "--install", BUILD, "--prefix", cls.prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def installed(self, *path):
+        return os.path.join(self.prefix, "share", *path)
+
+    def test_the_desktop_entry_validates(self):
+        checked = run("desktop-file-validate", self.installed("applications", APP_ID + ".desktop"), check=False)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+
+    def test_the_metainfo_validates_and_launches_the_entry_beside_it(self):
+        run("appstreamcli", "validate-tree", "--no-net", self.prefix)
+
+    def test_the_icon_is_the_screenshot_made_into_an_icon(self):
+        icon = self.installed("icons", "hicolor", "%dx%d" % (ICON_SIZE, ICON_SIZE), "apps", APP_ID + ".png")
+        self.assertEqual(run("identify", "-format", "%w %h %[channels]", icon).stdout,
+                         "%d %d srgba" % (ICON_SIZE, ICON_SIZE))
+        remade = os.path.join(self.prefix, "remade.png")
+        make_icon(SCREENSHOT, remade)
+        self.assertTrue(rgba(icon) == rgba(remade), "the icon is not made from the screenshot")
+
+
+if __name__ == "__main__":
+    BUILD = sys.argv.pop(1)
+    unittest.main()
