@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"exponent form", "1.5\n0.6e1\n1.2e1\n", ALL, 1.5f, 6.0f, 12.0f},
         Case{"blank lines and spaces are skipped", "\n\n   2\n \t\n 10\n\n20\n", ALL, 2.0f, 10.0f, 20.0f},
         Case{"three answers on one line", "2 10 20\n", ALL, 2.0f, 10.0f, 20.0f},
+        Case{"an answer out of range leaves the rest of its line", "0 2 10 20\n", ASK_T + ALL, 2.0f, 10.0f,
+             20.0f},
         Case{"text behind a number", "2.5mm\n10\n20\n", ASK_T + ASK_R + ASK_R + ASK_H, 2.5f, 10.0f, 20.0f},
         Case{"unreadable text is dropped to the line's end", "abc 3\n2\nx\n10\n20\n",
              ASK_T + ASK_T + ASK_R + ASK_R + ASK_H, 2.0f, 10.0f, 20.0f},

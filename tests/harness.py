@@ -22,6 +22,9 @@ LAUNCHER = []
 EXTRA_ARGS = []
 CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "build/test/tests/close_window")
 POINTER = os.environ.get("POINTER", "build/test/tests/pointer")
+# Preloaded into every viewer started directly, where built: a record of
+# what the viewer asks of GLUT, the frames it shows among it.
+GLUT_RECORD = os.environ.get("GLUT_RECORD", "build/test/tests/libglut_record.so")
 TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
 TITLE = "Vessora - Use mouse to rotate"
 
@@ -149,6 +152,8 @@ def parse_dump(text):
 def list_content(calls):
     """The calls compiled into the display list, between glNewList and glEndList."""
     names = [c.name for c in calls]
+    assert "glNewList" in names and "glEndList" in names, \
+        "expected a display list compiled, between glNewList and glEndList; the calls were %s" % names[:40]
     start, end = names.index("glNewList"), names.index("glEndList")
     return calls[start + 1:end]
 
@@ -157,6 +162,7 @@ def frames(calls):
     """The program's own calls frame by frame after start-up: the calls up to
     and including each glXSwapBuffers, without freeglut's own."""
     names = [c.name for c in calls]
+    assert "glEnable" in names, "expected the set-up's glEnable before the frames; the calls were %s" % names[:40]
     setup_end = len(names) - 1 - names[::-1].index("glEnable")
     result, current = [], []
     for c in calls[setup_end + 1:]:
@@ -173,6 +179,7 @@ def frame_angles(frame):
     """(angleX, angleY) of the working matrix a frame leaves behind: its
     last two rotations."""
     rotations = [c for c in frame if c.name == "glRotatef"]
+    assert len(rotations) >= 2, "expected a frame that rotates about x, then y; it made %s" % frame
     return rotations[-2]["angle"], rotations[-1]["angle"]
 
 
@@ -281,12 +288,12 @@ def windows_titled(title):
 # ---- The viewer
 
 
-def viewer_env(traced, trace=None, env=None):
+def viewer_env(traced, trace=None, env=None, preload=()):
     """The environment a viewer starts with: this one, with env added, and
-    with the tracer (writing into trace) and what a sanitized build needs
-    (VESSORA_PRELOAD) preloaded."""
+    with the tracer (writing into trace), the libraries in preload and what
+    a sanitized build needs (VESSORA_PRELOAD) preloaded."""
     full_env = dict(os.environ, **(env or {}))
-    preload = [TRACER] if traced else []
+    preload = ([TRACER] if traced else []) + list(preload)
     preload += os.environ.get("VESSORA_PRELOAD", "").split()
     if preload:
         full_env["LD_PRELOAD"] = " ".join(preload)
@@ -297,19 +304,24 @@ def viewer_env(traced, trace=None, env=None):
 class Viewer:
     """The real program in a real window, traced unless traced is False
     (into trace_file, where given, which then outlives the viewer), with
-    env added to its environment and closed naming the standard streams
+    env added to its environment, the libraries in preload preloaded, and
+    closed naming the standard streams
     (1, 2) it starts without.  Use as a context manager, or call stop() to
     end it and read its trace into .calls."""
 
     def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None,
-                 env=None, closed=(), startup_seconds=15.0):
+                 env=None, preload=(), closed=(), startup_seconds=15.0):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
         self.trace = (trace_file or os.path.join(self.tmp.name, "frames.trace")) if traced else None
+        self.record = os.path.join(self.tmp.name, "glut-record")
+        if not LAUNCHER and os.path.exists(GLUT_RECORD):
+            preload = [GLUT_RECORD, *preload]
+            env = dict(env or {}, GLUT_RECORD_FILE=self.record)
         self.process = spawn([*LAUNCHER, VESSORA, *EXTRA_ARGS, *args], closed=closed, stdin=subprocess.PIPE,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             env=viewer_env(traced, self.trace, env))
+                             env=viewer_env(traced, self.trace, env, preload))
         self.process.stdin.write(answers.encode())
         self.process.stdin.close()
         self.calls = None
@@ -345,6 +357,31 @@ class Viewer:
         """Waits until the window shows a picture that holds still, and returns it."""
         return wait_drawn(self.window, timeout, check=self._check_running)
 
+    def wait_changed(self, than, timeout=15.0):
+        """Waits until the window shows a picture other than than, holding
+        still, and returns it."""
+        return wait_for(lambda: (lambda shot: shot if shot.rgb != than.rgb else None)(self.wait_drawn(timeout)),
+                        timeout=timeout, what="a picture other than the one shown")
+
+    def recorded(self):
+        """What the viewer has asked of GLUT so far, one line a call."""
+        assert os.path.exists(GLUT_RECORD), "the GLUT record (%s) is not built" % GLUT_RECORD
+        try:
+            with open(self.record) as record:
+                return record.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def frames_shown(self):
+        return self.recorded().count("glutSwapBuffers")
+
+    def wait_frames(self, count, timeout=15.0):
+        """Waits until the viewer has shown count frames in all."""
+        def shown():
+            self._check_running()
+            return self.frames_shown() >= count
+        wait_for(shown, timeout=timeout, what="frame %d" % count)
+
     def xdotool(self, *args):
         return xdotool(*args)
 
@@ -354,18 +391,10 @@ class Viewer:
         run(POINTER, self.window, *actions)
 
     def drag(self, *points):
-        """A left-button drag through the given window points."""
-        self.pointer("move", *points[0], "press", 1)
-        try:
-            for point in points[1:]:
-                self.pause(0.1)
-                self.pointer("move", *point)
-            self.pause(0.1)
-        finally:
-            self.pointer("release", 1)
-
-    def pause(self, seconds=0.3):
-        time.sleep(seconds)
+        """A left-button drag through the given window points, as one run of
+        events (the viewer may draw it in fewer frames)."""
+        moves = [word for point in points[1:] for word in ("move", *point)]
+        self.pointer("move", *points[0], "press", 1, *moves, "release", 1)
 
     def close(self, timeout=10, managed=False):
         """Asks the window to close, as a window manager's close button does

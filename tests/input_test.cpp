@@ -6,6 +6,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <ctime>
 #include <functional>
@@ -71,7 +72,9 @@ void run(const std::vector<Step> &steps)
 {
     for (const Step &s : steps) {
         viewChanged = 0.0f;
+        testing::internal::CaptureStderr();
         int frames = framesAfter(s.call);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << s.what << " writes nothing";
         EXPECT_EQ(angleX, s.angleX) << s.what;
         EXPECT_EQ(angleY, s.angleY) << s.what;
         EXPECT_EQ(frames, s.redraws ? 1 : 0) << s.what;
@@ -103,47 +106,60 @@ TEST_F(Handlers, SpaceballAndTablet)
         {"and leave spinning off", [] { spaceballRotate(100, 0, 0); }, 30, -2.0f, false},
         {"button 8 starts it again", [] { spaceballButton(8, GLUT_DOWN); }, 30, -2.0f, false},
         {"a large turn is not wrapped", [] { spaceballRotate(1000, 0, 0); }, 30, 498.0f, true},
+        {"button 7 stops it", [] { spaceballButton(7, GLUT_DOWN); }, 30, 498.0f, false},
+        {"so rotation does nothing", [] { spaceballRotate(-50, 0, 0); }, 30, 498.0f, false},
+        {"button 1 starts it", [] { spaceballButton(1, GLUT_DOWN); }, 30, 498.0f, false},
         {"button 1 while on changes nothing", [] { spaceballButton(1, GLUT_DOWN); }, 30, 498.0f, false},
         {"button 5 stops it", [] { spaceballButton(5, GLUT_DOWN); }, 30, 498.0f, false},
-        {"button 1 starts it", [] { spaceballButton(1, GLUT_DOWN); }, 30, 498.0f, false},
+        {"so rotation does nothing", [] { spaceballRotate(-50, 0, 0); }, 30, 498.0f, false},
+        {"button 1 starts it again", [] { spaceballButton(1, GLUT_DOWN); }, 30, 498.0f, false},
         {"rotation again", [] { spaceballRotate(-996, 0, 0); }, 30, 0.0f, true},
     });
 }
 
+// Presses and motions lie off the diagonal, so that x and y cannot be mixed up.
 TEST_F(Handlers, Mouse)
 {
     angleX = 30.0f, angleY = 0.0f;
     run({
-        {"release without a drag", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 5, 5); }, 30, 0, false},
-        {"motion without a drag", [] { mouseMotion(50, 50); }, 30, 0, false},
-        {"a press alone", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 100); }, 30, 0, false},
-        {"motion right and down", [] { mouseMotion(110, 105); }, 35, 10, true},
-        {"motion to the same place", [] { mouseMotion(110, 105); }, 35, 10, true},
-        {"the middle button pressed", [] { mouseButton(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 400, 400); }, 35, 10,
+        {"release without a drag", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 5, 9); }, 30, 0, false},
+        {"motion without a drag", [] { mouseMotion(50, 70); }, 30, 0, false},
+        {"a press alone", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 60); }, 30, 0, false},
+        {"motion right and down", [] { mouseMotion(110, 65); }, 35, 10, true},
+        {"motion to the same place", [] { mouseMotion(110, 65); }, 35, 10, true},
+        {"the middle button pressed", [] { mouseButton(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 400, 300); }, 35, 10,
          false},
-        {"the right button released", [] { mouseButton(GLUT_RIGHT_BUTTON, GLUT_UP, 400, 400); }, 35, 10,
+        {"the right button released", [] { mouseButton(GLUT_RIGHT_BUTTON, GLUT_UP, 400, 300); }, 35, 10,
          false},
-        {"the drag goes on from its last motion", [] { mouseMotion(90, 95); }, 25, -10, true},
-        {"outside the window", [] { mouseMotion(-630, 3000); }, 2930, -730, true},
-        {"release ends the drag", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0); }, 2930, -730, false},
-        {"so motion does nothing", [] { mouseMotion(0, 0); }, 2930, -730, false},
-        {"a new drag counts from its own press", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 7, 7); }, 2930,
+        {"the drag goes on from its last motion", [] { mouseMotion(90, 75); }, 45, -10, true},
+        {"outside the window", [] { mouseMotion(-630, 3000); }, 2970, -730, true},
+        {"release ends the drag", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0); }, 2970, -730, false},
+        {"so motion does nothing", [] { mouseMotion(0, 0); }, 2970, -730, false},
+        {"a new drag counts from its own press", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 7, 3); }, 2970,
          -730, false},
-        {"and turns from there", [] { mouseMotion(8, 6); }, 2929, -729, true},
-        {"a covered window keeps the drag", [] { windowStatus(GLUT_FULLY_COVERED); }, 2929, -729, false},
-        {"so motion still turns", [] { mouseMotion(9, 6); }, 2929, -728, true},
-        {"shown again, it keeps the drag", [] { windowStatus(GLUT_FULLY_RETAINED); }, 2929, -728, false},
-        {"so motion still turns", [] { mouseMotion(10, 6); }, 2929, -727, true},
-        {"a hidden window ends the drag", [] { windowStatus(GLUT_HIDDEN); }, 2929, -727, false},
-        {"so motion does nothing", [] { mouseMotion(50, 50); }, 2929, -727, false},
+        {"and turns from there", [] { mouseMotion(8, 1); }, 2968, -729, true},
+        {"a covered window keeps the drag", [] { windowStatus(GLUT_FULLY_COVERED); }, 2968, -729, false},
+        {"so motion still turns", [] { mouseMotion(9, 1); }, 2968, -728, true},
+        {"a partly covered one keeps it", [] { windowStatus(GLUT_PARTIALLY_RETAINED); }, 2968, -728, false},
+        {"so motion still turns", [] { mouseMotion(10, 1); }, 2968, -727, true},
+        {"shown again, it keeps the drag", [] { windowStatus(GLUT_FULLY_RETAINED); }, 2968, -727, false},
+        {"so motion still turns", [] { mouseMotion(11, 0); }, 2967, -726, true},
+        {"a hidden window ends the drag", [] { windowStatus(GLUT_HIDDEN); }, 2967, -726, false},
+        {"so motion does nothing", [] { mouseMotion(50, 70); }, 2967, -726, false},
     });
 }
 
-int errorsPassedOn; // X errors that reached the handler in force before
+// What the viewer says when the daemon has gone.
+const char *const NO_DAEMON = "vessora: the Spaceball registration on this display names no window; "
+                              "going on without a Spaceball\n";
 
-int countError(Display *, XErrorEvent *)
+int errorsPassedOn;       // X errors that reached the handler in force before
+XErrorEvent lastPassedOn; // the last of them
+
+int countError(Display *, XErrorEvent *error)
 {
     ++errorsPassedOn;
+    lastPassedOn = *error;
     return 0;
 }
 
@@ -170,10 +186,7 @@ TEST_F(Handlers, GoneDaemonErrorsOnly)
     testing::internal::CaptureStderr();
     askName(display, gone); // what GLUT asks of a daemon's window
     askName(display, gone);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "vessora: the Spaceball registration on this display names no window; "
-              "going on without a Spaceball\n")
-        << "said once";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), NO_DAEMON) << "said once";
     EXPECT_EQ(errorsPassedOn, 0) << "a gone daemon's window is let through";
 
     XGetAtomName(display, (Atom)0x7fffffff); // BadAtom
@@ -186,6 +199,57 @@ TEST_F(Handlers, GoneDaemonErrorsOnly)
     XSync(display, False);
     askName(display, viewerWindow);
     EXPECT_EQ(errorsPassedOn, 2) << "an error about the viewer's own window goes on";
+    XSetErrorHandler(nullptr);
+}
+
+// Each error the handler is given, made up here: only a failed GetProperty
+// on a window not the viewer's is let through (and said once); every other
+// error code, request and resource reaches the handler in force before.
+TEST_F(Handlers, GoneDaemonHandlerPassesEveryOtherErrorOn)
+{
+    Display *display = glXGetCurrentDisplay();
+    XSetErrorHandler(countError);
+    Window viewerWindow = glXGetCurrentDrawable();
+    tolerateGoneSpaceballDaemon();
+    XErrorHandler handler = XSetErrorHandler(countError);
+    const Window gone = 0x7ffffff; // no window of this test's
+    struct Case {
+        const char *what;
+        unsigned char errorCode, requestCode;
+        XID resource;
+        bool passedOn;
+        const char *said;
+    } cases[] = {
+        {"a gone window's name", BadWindow, X_GetProperty, gone, false, NO_DAEMON},
+        {"again, said no more", BadWindow, X_GetProperty, gone + 1, false, ""},
+        {"the viewer's own window", BadWindow, X_GetProperty, viewerWindow, true, ""},
+        {"another request on a gone window", BadWindow, X_GetWindowAttributes, gone, true, ""},
+        {"a client message to a gone window", BadWindow, X_SendEvent, gone, true, ""},
+        {"a bad atom in GetProperty", BadAtom, X_GetProperty, gone, true, ""},
+        {"a mismatch in GetProperty", BadMatch, X_GetProperty, gone, true, ""},
+        {"a bad value in GetProperty", BadValue, X_GetProperty, gone, true, ""},
+        {"a bad drawable", BadDrawable, X_GetGeometry, gone, true, ""},
+        {"a request of an extension", BadWindow, 128, gone, true, ""},
+    };
+    for (const Case &c : cases) {
+        XErrorEvent error = {};
+        error.type = 0;
+        error.display = display;
+        error.resourceid = c.resource;
+        error.error_code = c.errorCode;
+        error.request_code = c.requestCode;
+        int before = errorsPassedOn;
+        lastPassedOn = {};
+        testing::internal::CaptureStderr();
+        handler(display, &error);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
+        EXPECT_EQ(errorsPassedOn - before, c.passedOn ? 1 : 0) << c.what;
+        if (c.passedOn) {
+            EXPECT_EQ(lastPassedOn.error_code, c.errorCode) << c.what;
+            EXPECT_EQ(lastPassedOn.request_code, c.requestCode) << c.what;
+            EXPECT_EQ(lastPassedOn.resourceid, c.resource) << c.what;
+        }
+    }
     XSetErrorHandler(nullptr);
 }
 

@@ -26,14 +26,8 @@ def picture(answers, drag_up, **viewer_options):
     with Viewer(answers, **viewer_options) as viewer:
         if not drag_up:
             return viewer.first
-        viewer.xdotool("mousemove", "--window", viewer.window, 256, 200 + drag_up)
-        viewer.xdotool("mousedown", 1)
-        viewer.pause()
-        viewer.xdotool("mousemove", "--window", viewer.window, 256, 200)
-        viewer.pause()
-        shown = viewer.wait_drawn()
-        viewer.xdotool("mouseup", 1)
-        return shown
+        viewer.drag((256, 200 + drag_up), (256, 200))
+        return viewer.wait_changed(viewer.first)
 
 
 class Pictures(unittest.TestCase):

@@ -18,7 +18,6 @@ class QuietSession(unittest.TestCase):
                 self.assertEqual(daemon.say("app"), viewer.window)
                 self.assertEqual(daemon.say("motion", viewer.window, 0, 0, 0, 40, 0, 0), "ok")
                 self.assertEqual(daemon.say("press", viewer.window, 8), "ok")
-                viewer.pause()
                 status = viewer.close()
                 viewer.stop()
         finally:
@@ -33,6 +32,7 @@ def whole_session(viewer, timeout=15):
     """Drag, hide and show, resize and close; returns the exit status.
     timeout bounds each wait for a frame and for the end."""
     viewer.drag((200, 200), (260, 230), (150, 120))
+    viewer.wait_changed(viewer.first, timeout=timeout)
     viewer.xdotool("windowunmap", "--sync", viewer.window)
     viewer.xdotool("windowmap", "--sync", viewer.window)
     viewer.wait_drawn(timeout=timeout)

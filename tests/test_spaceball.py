@@ -55,12 +55,16 @@ class Spaceball(unittest.TestCase):
     def test_daemon_events_turn_the_mug_about_y(self):
         daemon = Daemon()
         try:
-            with Viewer() as viewer:
+            with Viewer(env=LIVE_DAEMON_ENV) as viewer:
                 # freeglut names its window to the daemon when the callbacks are registered.
                 self.assertEqual(daemon.say("app"), viewer.window)
-                for (verb, *values), _ in SCRIPT:
+                for (verb, *values), angle in SCRIPT:
+                    shown = viewer.frames_shown()
                     self.assertEqual(daemon.say(verb, viewer.window, *values), "ok")
-                    viewer.pause()
+                    if angle is not None:  # one frame: drawn before the next event is sent
+                        viewer.wait_frames(shown + 1)
+                # Every event sent before it is handled before the close.
+                self.assertEqual(viewer.close(), 0)
         finally:
             daemon.close()
         drawn = [frame_angles(f) for f in frames(viewer.calls)]
@@ -119,11 +123,10 @@ class DeadDaemon(unittest.TestCase):
             daemon.process.kill()  # its window goes; its registration stays
             daemon.process.wait(timeout=10)
             viewer.drag((100, 100), (150, 130))
-            turned = viewer.wait_drawn()
+            turned = viewer.wait_changed(viewer.first)
             status = viewer.close()
             viewer.stop()
         self.assertTrue(registered())
-        self.assertNotEqual(turned.rgb, viewer.first.rgb)
         self.assertEqual(status, 0, viewer.stderr)
         self.assertEqual(viewer.stderr, NO_DAEMON)
 

@@ -168,6 +168,17 @@ class CommandLine(unittest.TestCase):
         self.assertIn("Geometry: 512x512", geometry)
 
 
+class Registrations(unittest.TestCase):
+    def test_the_viewer_registers_its_callbacks_and_no_others(self):
+        # The tablet's among them, which freeglut on X11 never calls.
+        with Viewer(traced=False) as viewer:
+            self.assertEqual(viewer.close(), 0)
+            registered = [line for line in viewer.recorded() if line != "glutSwapBuffers"]
+        self.assertEqual(registered, [name + " set" for name in (
+            "glutDisplayFunc", "glutMouseFunc", "glutMotionFunc", "glutTabletMotionFunc",
+            "glutSpaceballRotateFunc", "glutSpaceballButtonFunc", "glutWindowStatusFunc")])
+
+
 class Closing(unittest.TestCase):
     def test_closing_the_window_ends_the_process(self):
         with Viewer() as viewer:

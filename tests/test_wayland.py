@@ -13,7 +13,7 @@ DRAG = ((256, 380), (300, 300), (256, 200))
 
 def dragged(viewer):
     viewer.drag(*DRAG)
-    return viewer.wait_drawn()
+    return viewer.wait_changed(viewer.first)
 
 
 class UnderWeston(unittest.TestCase):

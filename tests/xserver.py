@@ -1,16 +1,11 @@
-"""A private X server (Xvfb) on a display that nobody else uses.
+"""Private X servers (Xvfb) on displays that nobody else uses.
 
-As a command, it is the test suite's X server fixture:
-    xserver.py start STATE   stops the server that STATE names, if any;
-                             starts one, waits until it answers, writes
-                             "DISPLAY PID" to STATE and returns
-    xserver.py stop STATE    stops the one STATE names
-The server started lives no longer than the process that ran start (the
-test runner): a keeper of ours stops it when that process ends, however
-the run ends.  As a module, `XServer()` is a context manager for a test
-that needs a server to itself (one with a window manager, say), and
-`Compositor()` one for a Wayland desktop's X server; while either is
-entered, DISPLAY names its server.
+As a command, `xserver.py run COMMAND...` runs a test on a server of its
+own, so that tests run side by side: the server lives as long as the
+command, and both end with this process, however it ends.  As a module,
+`XServer()` is a context manager for a server of one's own (with a window
+manager, where asked), and `Compositor()` one for a Wayland desktop's X
+server; while either is entered, DISPLAY names its server.
 """
 import os
 import re
@@ -175,63 +170,14 @@ class Compositor(Display):
         return False
 
 
-def keep(runner, state):
-    """The keeper: starts the server, says "ready", and stops the server
-    when the runner ends; ends itself when the server is stopped."""
-    display, process = start_server()
-    with open(state, "w") as out:
-        out.write("%s %d\n" % (display, process.pid))
-    print("ready", flush=True)
-    watched = [os.pidfd_open(runner), os.pidfd_open(process.pid)]
-    select.select(watched, [], [])
-    if process.poll() is None:
-        stop_server(process)
-        if os.path.exists(state):
-            os.remove(state)
-
-
-def stop(state):
-    try:
-        with open(state) as saved:
-            display, pid = saved.read().split()
-    except FileNotFoundError:
-        return
-    try:
-        os.kill(int(pid), signal.SIGTERM)
-        deadline = time.monotonic() + STOP_SECONDS
-        while time.monotonic() < deadline:
-            os.kill(int(pid), 0)  # raises once the keeper has reaped it
-            time.sleep(0.02)
-        os.kill(int(pid), signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    os.remove(state)
-    print("X server %s stopped" % display)
-
-
-def start(state):
-    stop(state)  # a server of an earlier run (ctest --repeat) is not left behind
-    keeper = subprocess.Popen([sys.executable, os.path.abspath(__file__), "keep", str(os.getppid()), state],
-                              stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              start_new_session=True)
-    ready, _, _ = select.select([keeper.stdout], [], [], START_SECONDS + STOP_SECONDS)
-    if not ready or keeper.stdout.readline() != b"ready\n":
-        keeper.kill()
-        sys.exit("the X server did not start")
-    with open(state) as saved:
-        print("X server %s (pid %s) for the tests" % tuple(saved.read().split()))
-
-
-def main(verb, *args):
-    if verb == "start":
-        start(*args)
-    elif verb == "stop":
-        stop(*args)
-    elif verb == "keep":
-        keep(int(args[0]), args[1])
-    else:
-        sys.exit("usage: xserver.py start|stop STATE")
+def run_on_own_server(command):
+    """Runs command with DISPLAY naming a server of its own, started for it
+    and stopped after it; returns its exit status."""
+    with XServer():
+        return spawn(command).wait()
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    if sys.argv[1:2] != ["run"] or len(sys.argv) < 3:
+        sys.exit("usage: xserver.py run COMMAND...")
+    sys.exit(run_on_own_server(sys.argv[2:]))

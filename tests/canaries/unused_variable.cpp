@@ -1,0 +1,7 @@
+// Must not compile in a build that treats warnings as errors: its test
+// passes only when the compiler stops here with an error.
+int canary()
+{
+    int unused = 1;
+    return 0;
+}
