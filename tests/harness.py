@@ -183,6 +183,16 @@ def frame_angles(frame):
     return rotations[-2]["angle"], rotations[-1]["angle"]
 
 
+def angles_drawn(calls):
+    """(angleX, angleY) of each frame, the start-up's counted once: GLUT
+    draws a new window once on its own and, when the exposure of its
+    showing comes after that frame, once again."""
+    drawn = [frame_angles(f) for f in frames(calls)]
+    while len(drawn) > 1 and drawn[1] == drawn[0]:
+        del drawn[0]
+    return drawn
+
+
 def gl_errors(trace):
     """The OpenGL errors that replaying a trace meets, one line each."""
     replay = run("apitrace", "replay", trace, timeout=120)

@@ -55,9 +55,14 @@ class FromTheMenu(unittest.TestCase):
                                       stdout=output, stderr=output, timeout=30)
             output.seek(0)
             self.assertEqual(launched.returncode, 0, output.read())
-        terminal = wait_for(lambda: run("xdotool", "search", "--class", "^xterm$", check=False).stdout.split(),
-                            what="the terminal's window")[0]
-        pid = int(xdotool("getwindowpid", terminal))
+        def terminal_and_pid():
+            """The terminal's window, once it names its process."""
+            for window in run("xdotool", "search", "--class", "^xterm$", check=False).stdout.split():
+                named = run("xdotool", "getwindowpid", window, check=False)
+                if named.returncode == 0:
+                    return window, int(named.stdout)
+            return None
+        terminal, pid = wait_for(terminal_and_pid, what="the terminal's window")
         self.started.append(pid)
         wait_for(lambda: ASK_THICKNESS in self.shown(), what="the first question in the terminal")
         return terminal, pid

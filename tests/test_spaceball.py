@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 from children import spawn
-from harness import LIVE_DAEMON_ENV, Viewer, frame_angles, frames, read_line_within, run, wait_for
+from harness import LIVE_DAEMON_ENV, Viewer, angles_drawn, read_line_within, run, wait_for
 
 PEER = os.environ.get("SPACEBALL_PEER", "build/test/tests/spaceball_peer")
 
@@ -33,20 +33,25 @@ class Daemon:
 
 # Events the daemon sends, in order, and the angleY of the frame each one
 # draws (None: no frame).  Button numbers are counted from 0 on the wire.
+# freeglut drops a motion queued behind another, so each motion is seen
+# handled before the next is sent: by its turn on screen, or, where it
+# turns nothing, by the redraw of button 9 behind it.
 SCRIPT = [
     (("motion", 0, 0, 0, 100, 0, 0), 50.0),      # half the first rotation value
     (("motion", 0, 0, 0, -30, 500, 500), 35.0),  # only the first counts
     (("press", 4), None),                        # button 5: spinning off
     (("motion", 0, 0, 0, 100, 0, 0), None),
+    (("press", 8), 35.0),                        # button 9 redraws
+    (("release", 8), None),                      # releases do nothing
     (("release", 4), None),
     (("press", 0), None),                        # button 1: on again
     (("motion", 0, 0, 0, 3, 0, 0), 36.5),
     (("press", 6), None),                        # button 7: off
     (("motion", 0, 0, 0, 100, 0, 0), None),
+    (("press", 8), 36.5),
     (("press", 7), None),                        # button 8: on
     (("motion", 0, 0, 0, 4, 0, 0), 38.5),
-    (("press", 8), 38.5),                        # button 9 redraws
-    (("release", 8), None),                      # releases do nothing
+    (("press", 8), 38.5),
     (("motion", 5, 5, 5, 0, 0, 0), None),        # no rotation: freeglut calls nothing
 ]
 
@@ -58,16 +63,22 @@ class Spaceball(unittest.TestCase):
             with Viewer(env=LIVE_DAEMON_ENV) as viewer:
                 # freeglut names its window to the daemon when the callbacks are registered.
                 self.assertEqual(daemon.say("app"), viewer.window)
+                picture, last_angle = viewer.first, 0.0
                 for (verb, *values), angle in SCRIPT:
                     shown = viewer.frames_shown()
                     self.assertEqual(daemon.say(verb, viewer.window, *values), "ok")
-                    if angle is not None:  # one frame: drawn before the next event is sent
+                    # Each frame is drawn before the next event is sent: a
+                    # turn is seen on screen (which also shows every earlier
+                    # event handled), a redraw in the frames shown.
+                    if angle is not None and angle != last_angle:
+                        picture, last_angle = viewer.wait_changed(picture), angle
+                    elif angle is not None:
                         viewer.wait_frames(shown + 1)
                 # Every event sent before it is handled before the close.
                 self.assertEqual(viewer.close(), 0)
         finally:
             daemon.close()
-        drawn = [frame_angles(f) for f in frames(viewer.calls)]
+        drawn = angles_drawn(viewer.calls)
         expected = [(30.0, 0.0)] + [(30.0, angle) for _, angle in SCRIPT if angle is not None]
         self.assertEqual(drawn, expected)
 
