@@ -169,7 +169,7 @@ def main(build, runs):
                 idle.append(cpu_ticks(viewer.process.pid) - before)
                 viewer.xdotool("mousemove", "--window", viewer.window, 10, 300)
                 viewer.xdotool("mousedown", 1)
-                viewer.pause()
+                time.sleep(0.3)
                 drawn = clock.read()["swaps"]
                 os.kill(viewer.process.pid, signal.SIGSTOP)
                 chain = []
@@ -177,7 +177,7 @@ def main(build, runs):
                     chain += ["mousemove", "--window", viewer.window, 10 + step * 2, 300 - step]
                 viewer.xdotool(*chain)
                 os.kill(viewer.process.pid, signal.SIGCONT)
-                viewer.pause(1.0)
+                time.sleep(1.0)
                 numbers = clock.read()
                 frames.append(numbers["swaps"] - drawn)
                 angles.add((numbers["angle_x"], numbers["angle_y"]))

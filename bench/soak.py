@@ -36,7 +36,7 @@ def drag_frames(viewer, clock, frames):
         for x in list(range(101, 201)) + list(range(199, 99, -1)):
             swing += ["mousemove", "--window", viewer.window, x, 256, "sleep", "0.002"]
         viewer.xdotool(*swing)
-    viewer.pause()
+    time.sleep(0.3)
     viewer.xdotool("mouseup", 1)
     return clock.read()["swaps"] - start
 
