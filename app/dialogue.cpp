@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-float thickness;
-float radius;
-float height;
-
 /* Each question's own answer cell: what its last successful read stored. */
 static float thicknessInput;
 static float radiusInput;

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/dialogue.h"
+#include "model/dimensions.h"
 #include "app/scene.h"
 #include "app/view.h"
 #include "bench/bench_window.h"

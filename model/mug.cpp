@@ -2,7 +2,7 @@
  *
  * Model frame: the mug's axis is z, its open end towards +z; the inside
  * floor lies at z = -h/2 and the top of the inner wall at z = +h/2.
- * Every section is one of the two loops of sweep.cpp: a circle loop for
+ * Every section is one of the loops of sweep.cpp: a circle band or fan for
  * discs and bands, a sector ribbon loop for the rounded parts.  Numbers are
  * formed in double (or long double where a constant is held so) and rounded
  * to float once, when they are handed to GL. */
@@ -11,7 +11,7 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "app/dialogue.h"
+#include "model/dimensions.h"
 #include "model/sweep.h"
 
 /* The dimensions widened to double for all arithmetic below. */
@@ -19,10 +19,22 @@ static double t; /* thickness */
 static double r; /* radius */
 static double h; /* height */
 
-/* Radii of the inner and the outer bottom fillet; each is set just before
-   the section that first uses it. */
-static float innerFilletRadius;
-static float outerFilletRadius;
+/* Radii of the inner bottom fillet (f) and the outer one (F). */
+static const float INNER_FILLET_RADIUS = 1.0f;
+static const float OUTER_FILLET_RADIUS = 1.0f;
+
+/* Heights and radii that several sections share, from t, r and h. */
+static double floorZ;          /* -h/2: the inside floor */
+static double footTopZ;        /* -h/2 - t: the recess's ceiling, where the outer wall starts */
+static double topZ;            /* h/2: the top of both walls */
+static double innerWallRadius; /* r + f */
+static double outerWallRadius; /* r + f + t */
+static double handleRadius;    /* 3h/8: the handle's centre line */
+
+/* What the section being drawn hands its shared sample and profile. */
+static float filletRadius; /* the quarter round's radius, f or F */
+static double wallRadius;  /* the wall's radius */
+static float wallBottom;   /* the wall's lower edge */
 
 /* The mug is green. */
 static const GLfloat mugDiffuse[4] = {0.1f, 1.0f, 0.1f, 1.0f};
@@ -43,65 +55,72 @@ static double ribbonHalfWidth(double p, double shift, double scale, double chord
     return 0.5f * (scale * sin((p + shift) * 2.0f * PI / segmentCount) + chordRadius * sin(sectorAngle()));
 }
 
+/* A fillet's profile: a quarter round of radius filletRadius, from beside
+   its centre down to below it. */
+static void quarterRoundProfile(double p, double *x, double *z)
+{
+    *x = filletRadius * sin(p);
+    *z = -filletRadius * cos(p);
+}
+
+/* A wall's two vertices at s: wallBottom and topZ at wallRadius; sine to
+   x, cosine to y. */
+static void wallSample(double s)
+{
+    glVertex3f((float)(wallRadius * sin(s)), (float)(wallRadius * cos(s)), wallBottom);
+    glVertex3f((float)(wallRadius * sin(s)), (float)(wallRadius * cos(s)), (float)topZ);
+}
+
 /* ---- Floor disc: radius r at z = -h/2, the inside floor. */
 
+static const GLfloat floorNormal[3] = {1.0f, 1.0f, 1.0f};
+
+/* In double, where the base disc's rim is in long double. */
 static void floorDiscRim(double s)
 {
-    glVertex3f((float)(r * cos(s)), (float)(r * sin(s)), (float)(-h * 0.5f));
+    glVertex3f((float)(r * cos(s)), (float)(r * sin(s)), (float)floorZ);
 }
 
 static void floorDisc(void)
 {
-    glNormal3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_TRIANGLE_FAN);
-    glVertex3f(0.0f, 0.0f, (float)(-h * 0.5f));
-    circleLoop(floorDiscRim);
-    glEnd();
+    const GLfloat centre[3] = {0.0f, 0.0f, (float)floorZ};
+    circleFan(floorNormal, centre, floorDiscRim);
 }
 
 /* ---- Inner fillet: a quarter round of radius f from the inner wall down
    to the floor, about (r - 0.01 r, -h/2 + f). */
 
-static void innerFilletProfile(double p, double *x, double *z)
-{
-    *x = innerFilletRadius * sin(p);
-    *z = -innerFilletRadius * cos(p);
-}
+static const GLfloat innerFilletNormal[3] = {1.0f, -1.0f, 1.0f};
 
 static double innerFilletHalfWidth(double p)
 {
-    return ribbonHalfWidth(p, 0.0, innerFilletRadius, r);
+    return ribbonHalfWidth(p, 0.0, INNER_FILLET_RADIUS, r);
 }
 
 static void innerFillet(void)
 {
-    innerFilletRadius = 1.0f;
-    sectorRibbonLoop(TWO_PI, 1.0f, -1.0f, 1.0f, (float)(r - FILLET_INSET * r),
-                     (float)(-h * 0.5f + innerFilletRadius), QUARTER_TURN_START, innerFilletProfile,
+    const GLfloat centre[2] = {(float)(r - FILLET_INSET * r), (float)(floorZ + INNER_FILLET_RADIUS)};
+    filletRadius = INNER_FILLET_RADIUS;
+    sectorRibbonLoop(TWO_PI, innerFilletNormal, centre, QUARTER_TURN_START, quarterRoundProfile,
                      innerFilletHalfWidth);
 }
 
 /* ---- Inner wall: radius r + f from just below the fillet's top up to
-   z = h/2; sine to x, cosine to y. */
+   z = h/2. */
 
-static void innerWallSample(double s)
-{
-    double rho = r + innerFilletRadius;
-    glVertex3f((float)(rho * sin(s)), (float)(rho * cos(s)),
-               (float)((-h * 0.5f + innerFilletRadius) - OVERLAP * h));
-    glVertex3f((float)(rho * sin(s)), (float)(rho * cos(s)), (float)(h * 0.5f));
-}
+static const GLfloat innerWallNormal[3] = {-1.0f, 1.0f, 1.0f};
 
 static void innerWall(void)
 {
-    glNormal3f(-1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUAD_STRIP);
-    circleLoop(innerWallSample);
-    glEnd();
+    wallRadius = innerWallRadius;
+    wallBottom = (float)((floorZ + INNER_FILLET_RADIUS) - OVERLAP * h);
+    circleBand(innerWallNormal, wallSample);
 }
 
 /* ---- Lip: a half round of radius t/2 over the top of the wall, from the
    outer side over the top to the inner side, about (r + f + t/2, h/2 - 0.005 h). */
+
+static const GLfloat lipNormal[3] = {1.0f, 0.0f, 1.0f};
 
 static void lipProfile(double p, double *x, double *z)
 {
@@ -111,111 +130,106 @@ static void lipProfile(double p, double *x, double *z)
 
 static double lipHalfWidth(double p)
 {
-    return ribbonHalfWidth(p, PI_HUNDREDTH, t * 0.5f, r + innerFilletRadius);
+    return ribbonHalfWidth(p, PI_HUNDREDTH, t * 0.5f, innerWallRadius);
 }
 
 static void lip(void)
 {
-    sectorRibbonLoop(TWO_PI, 1.0f, 0.0f, 1.0f, (float)((r + innerFilletRadius) + t * 0.5f),
-                     (float)(h * 0.5f - OVERLAP * h), HALF_TURN_START, lipProfile, lipHalfWidth);
+    const GLfloat centre[2] = {(float)(innerWallRadius + t * 0.5f), (float)(topZ - OVERLAP * h)};
+    sectorRibbonLoop(TWO_PI, lipNormal, centre, HALF_TURN_START, lipProfile, lipHalfWidth);
 }
 
 /* ---- Outer wall: radius r + f + t from the foot's top, z = -h/2 - t, up
-   to z = h/2; sine to x, cosine to y. */
+   to z = h/2. */
 
-static void outerWallSample(double s)
-{
-    double rho = (r + innerFilletRadius) + t;
-    glVertex3f((float)(rho * sin(s)), (float)(rho * cos(s)), (float)(-h * 0.5f - t));
-    glVertex3f((float)(rho * sin(s)), (float)(rho * cos(s)), (float)(h * 0.5f));
-}
+static const GLfloat outerWallNormal[3] = {1.0f, 1.0f, 1.0f};
 
 static void outerWall(void)
 {
-    glNormal3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUAD_STRIP);
-    circleLoop(outerWallSample);
-    glEnd();
+    wallRadius = outerWallRadius;
+    wallBottom = (float)footTopZ;
+    circleBand(outerWallNormal, wallSample);
 }
 
 /* ---- Outer fillet: a quarter round of radius F from the outer wall down
    to the foot ring's plane, about (r + f + t - F, -h/2 - t). */
 
-static void outerFilletProfile(double p, double *x, double *z)
-{
-    *x = outerFilletRadius * sin(p);
-    *z = -outerFilletRadius * cos(p);
-}
+static const GLfloat outerFilletNormal[3] = {1.0f, 0.0f, 0.0f};
 
 /* The outer fillet's half-width; the foot fillet takes it unchanged. */
 static double footHalfWidth(double p)
 {
-    return ribbonHalfWidth(p, PI_HUNDREDTH, outerFilletRadius, (r + innerFilletRadius) + t);
+    return ribbonHalfWidth(p, PI_HUNDREDTH, OUTER_FILLET_RADIUS, outerWallRadius);
 }
 
 static void outerFillet(void)
 {
-    outerFilletRadius = 1.0f;
-    sectorRibbonLoop(TWO_PI, 1.0f, 0.0f, 0.0f, (float)(((r + innerFilletRadius) + t) - outerFilletRadius),
-                     (float)(-h * 0.5f - t), QUARTER_TURN_START, outerFilletProfile, footHalfWidth);
+    const GLfloat centre[2] = {(float)(outerWallRadius - OUTER_FILLET_RADIUS), (float)footTopZ};
+    filletRadius = OUTER_FILLET_RADIUS;
+    sectorRibbonLoop(TWO_PI, outerFilletNormal, centre, QUARTER_TURN_START, quarterRoundProfile,
+                     footHalfWidth);
 }
 
 /* ---- Foot ring: the flat ring the mug stands on, in the plane
    z = -h/2 - t - F; cosine to x, sine to y. */
 
+static const GLfloat footRingNormal[3] = {0.0f, -1.0f, 0.0f};
+
 static void footRingSample(double s)
 {
-    long double inner = r + innerFilletRadius + t - outerFilletRadius - t * 0.5f - OVERLAP * h;
-    long double outer = (r + innerFilletRadius + t - outerFilletRadius) + OVERLAP * h;
-    float z = (float)((-h * 0.5f - t) - outerFilletRadius);
+    long double inner = outerWallRadius - OUTER_FILLET_RADIUS - t * 0.5f - OVERLAP * h;
+    long double outer = (outerWallRadius - OUTER_FILLET_RADIUS) + OVERLAP * h;
+    float z = (float)(footTopZ - OUTER_FILLET_RADIUS);
     glVertex3f((float)(inner * cos(s)), (float)(inner * sin(s)), z);
     glVertex3f((float)(outer * cos(s)), (float)(outer * sin(s)), z);
 }
 
 static void footRing(void)
 {
-    glNormal3f(0.0f, -1.0f, 0.0f);
-    glBegin(GL_QUAD_STRIP);
-    circleLoop(footRingSample);
-    glEnd();
+    circleBand(footRingNormal, footRingSample);
 }
 
 /* ---- Foot fillet: a quarter ellipse rising from the foot ring's inner
-   edge into the recess under the floor, about (r, -h/2 - t - 1). */
+   edge into the recess under the floor, about (r, -h/2 - t - 1).  Its 1
+   (in the centre and the semi-axis across) is the recess's own depth, a
+   number, not F. */
+
+static const GLfloat footFilletNormal[3] = {1.0f, 1.0f, 1.0f};
 
 static void footFilletProfile(double p, double *x, double *z)
 {
-    *x = (((innerFilletRadius + t) - 1.0f) - t * 0.5f) * sin(p);
-    *z = outerFilletRadius * cos(-p);
+    *x = (((INNER_FILLET_RADIUS + t) - 1.0f) - t * 0.5f) * sin(p);
+    *z = OUTER_FILLET_RADIUS * cos(-p);
 }
 
 static void footFillet(void)
 {
-    sectorRibbonLoop(TWO_PI, 1.0f, 1.0f, 1.0f, (float)r, (float)((-h * 0.5f - t) - 1.0f), QUARTER_TURN_START,
-                     footFilletProfile, footHalfWidth);
+    const GLfloat centre[2] = {(float)r, (float)(footTopZ - 1.0f)};
+    sectorRibbonLoop(TWO_PI, footFilletNormal, centre, QUARTER_TURN_START, footFilletProfile, footHalfWidth);
 }
 
 /* ---- Base disc: the ceiling of the recess, radius r + 0.005 h at
    z = -h/2 - t; cosine to x, sine to y. */
 
+static const GLfloat baseDiscNormal[3] = {0.0f, -1.0f, 0.0f};
+
 static void baseDiscRim(double s)
 {
     long double rho = OVERLAP * h + r;
-    glVertex3f((float)(rho * cos(s)), (float)(rho * sin(s)), (float)(-h * 0.5f - t));
+    glVertex3f((float)(rho * cos(s)), (float)(rho * sin(s)), (float)footTopZ);
 }
 
 static void baseDisc(void)
 {
-    glNormal3f(0.0f, -1.0f, 0.0f);
-    glBegin(GL_TRIANGLE_FAN);
-    glVertex3f(0.0f, 0.0f, (float)(-h * 0.5f - t));
-    circleLoop(baseDiscRim);
-    glEnd();
+    const GLfloat centre[3] = {0.0f, 0.0f, (float)footTopZ};
+    circleFan(baseDiscNormal, centre, baseDiscRim);
 }
 
 /* ---- Handle: a half ring of elliptical bands (semi-axes 1.1 and 2.2)
    about a centre line of radius 3h/8, standing out from the root at
    r + f + 0.8 t on the mid-plane. */
+
+static const GLfloat handleNormal[3] = {1.0f, 1.0f, 1.0f};
 
 static void handleProfile(double p, double *x, double *z)
 {
@@ -225,17 +239,17 @@ static void handleProfile(double p, double *x, double *z)
 
 static double handleHalfWidth(double p)
 {
-    return ribbonHalfWidth(p, PI_HUNDREDTH, 2.2, (3.0f * h) * 0.125f);
+    return ribbonHalfWidth(p, PI_HUNDREDTH, 2.2, handleRadius);
 }
 
 static void handle(void)
 {
-    glTranslatef((float)((r + innerFilletRadius) + (8.0f * t) * 0.1L), 0.0f, 0.0f);
+    const GLfloat centre[2] = {(float)handleRadius, 0.0f};
+    glTranslatef((float)(innerWallRadius + (8.0f * t) * 0.1L), 0.0f, 0.0f);
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(sectorDegrees(-1.0f), 0.0f, 0.0f, 1.0f); /* the first pass turns it back */
-    sectorRibbonLoop(PI, 1.0f, 1.0f, 1.0f, (float)((3.0f * h) * 0.125f), 0.0f, FULL_TURN_START, handleProfile,
-                     handleHalfWidth);
+    sectorRibbonLoop(PI, handleNormal, centre, FULL_TURN_START, handleProfile, handleHalfWidth);
 }
 
 void buildMugList(void)
@@ -243,6 +257,12 @@ void buildMugList(void)
     t = thickness;
     r = radius;
     h = height;
+    floorZ = -h * 0.5f;
+    footTopZ = floorZ - t;
+    topZ = h * 0.5f;
+    innerWallRadius = r + INNER_FILLET_RADIUS;
+    outerWallRadius = innerWallRadius + t;
+    handleRadius = (3.0f * h) * 0.125f;
     glNewList(MUG_LIST, GL_COMPILE);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, mugDiffuse);
     floorDisc();

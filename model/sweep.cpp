@@ -26,20 +26,39 @@ float sectorDegrees(double factor)
     return (float)(sectorAngle() * factor * 180 * INVERSE_PI);
 }
 
-void circleLoop(CircleSample emitSample)
+/* Hands emitSample every sweep angle of a circle, inside a primitive that
+   the caller has begun. */
+static void circleLoop(CircleSample emitSample)
 {
     for (sweepAngle = FULL_TURN_START; sweepAngle >= 0.0f; sweepAngle = (float)(sweepAngle - sectorAngle()))
         emitSample(sweepAngle);
 }
 
-void sectorRibbonLoop(double sweepLimit, GLfloat nx, GLfloat ny, GLfloat nz, GLfloat xc, GLfloat zc,
-                      float profileStart, RibbonProfile profile, RibbonHalfWidth halfWidth)
+void circleBand(const GLfloat normal[3], CircleSample emitSample)
+{
+    glNormal3f(normal[0], normal[1], normal[2]);
+    glBegin(GL_QUAD_STRIP);
+    circleLoop(emitSample);
+    glEnd();
+}
+
+void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample emitSample)
+{
+    glNormal3f(normal[0], normal[1], normal[2]);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3f(centre[0], centre[1], centre[2]);
+    circleLoop(emitSample);
+    glEnd();
+}
+
+void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat centre[2], float profileStart,
+                      RibbonProfile profile, RibbonHalfWidth halfWidth)
 {
     for (sweepAngle = 0.0f; sweepAngle <= sweepLimit; sweepAngle = (float)(sweepAngle + sectorAngle())) {
         glRotatef(sectorDegrees(1.0), 0.0f, 0.0f, 1.0f);
-        glNormal3f(nx, ny, nz);
+        glNormal3f(normal[0], normal[1], normal[2]);
         glPushMatrix();
-        glTranslatef(xc, 0.0f, zc);
+        glTranslatef(centre[0], 0.0f, centre[1]);
         glBegin(GL_QUAD_STRIP);
         for (profileAngle = profileStart; profileAngle >= 0.0f;
              profileAngle = (float)(profileAngle - sectorAngle())) {

@@ -21,7 +21,7 @@ double sectorAngle(void);
 /* factor times one sector, in degrees, as glRotatef takes it. */
 float sectorDegrees(double factor);
 
-/* A vertex of a circle loop's samples, at sweep angle s (radians). */
+/* A circle loop's vertices at sweep angle s (radians). */
 typedef void (*CircleSample)(double s);
 
 /* A ribbon's profile at profile angle p: its point (x, z) about the profile
@@ -29,17 +29,21 @@ typedef void (*CircleSample)(double s);
 typedef void (*RibbonProfile)(double p, double *x, double *z);
 typedef double (*RibbonHalfWidth)(double p);
 
-/* Circle loop: hands emitSample every sweep angle from FULL_TURN_START down
-   to 0 in sector steps, 74 samples whose first and last meet on the circle.
-   The caller opens and closes the primitive around it. */
-void circleLoop(CircleSample emitSample);
+/* Circle band: sets normal, then draws one quad strip of what emitSample
+   gives at every sweep angle from FULL_TURN_START down to 0 in sector
+   steps, 74 samples whose first and last meet on the circle. */
+void circleBand(const GLfloat normal[3], CircleSample emitSample);
+
+/* Circle fan: sets normal, then draws one triangle fan about the vertex
+   centre, its rim the samples of the same sweep. */
+void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample emitSample);
 
 /* Sector ribbon loop: for every sector step of the sweep from 0 up to
    sweepLimit, turns the frame one more sector about z (the turns stay in
-   effect), sets the normal n and draws one quad strip about the profile
-   centre (xc, 0, zc): per profile angle from profileStart down to 0 the
-   vertex (x, +w, z), then (x, -w, z). */
-void sectorRibbonLoop(double sweepLimit, GLfloat nx, GLfloat ny, GLfloat nz, GLfloat xc, GLfloat zc,
-                      float profileStart, RibbonProfile profile, RibbonHalfWidth halfWidth);
+   effect), sets the normal and draws one quad strip about the profile
+   centre (centre[0], 0, centre[1]): per profile angle from profileStart
+   down to 0 the vertex (x, +w, z), then (x, -w, z). */
+void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat centre[2], float profileStart,
+                      RibbonProfile profile, RibbonHalfWidth halfWidth);
 
 #endif

@@ -1,0 +1,5 @@
+#include "model/dimensions.h"
+
+float thickness;
+float radius;
+float height;
