@@ -13,10 +13,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-import harness  # noqa: E402
-from harness import Viewer, wait_for  # noqa: E402
-from xserver import XServer  # noqa: E402
+from harness import Viewer, wait_for
+from xserver import XServer
 
 ANSWERS = "2\n8\n20\n"  # the mug the frame benchmarks draw too
 IDLE_SECONDS = 5.0
@@ -31,12 +29,13 @@ class Clock:
 
     def __init__(self, build, name):
         self.path = os.path.join(build, "clock-%s-%d" % (name, os.getpid()))
-        self.library = os.path.join(build, "libframe_clock.so")
+        self.library = os.path.join(build, "bench", "libframe_clock.so")
         if os.path.exists(self.path):
             os.remove(self.path)
 
     def env(self):
-        return {"LD_PRELOAD": self.library, "VESSORA_CLOCK_FILE": self.path,
+        """What the clock, preloaded from .library, reads from the environment."""
+        return {"VESSORA_CLOCK_FILE": self.path,
                 "VESSORA_CLOCK_START": str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))}
 
     def read(self):
@@ -70,7 +69,7 @@ def start_once(build, program, answers):
     """Starts a program with the clock: (ms to the end of its first swap,
     ms into its first list call, peak resident kB after it)."""
     clock = Clock(build, "start")
-    env = dict(os.environ, **clock.env())
+    env = dict(os.environ, LD_PRELOAD=clock.library, **clock.env())
     process = subprocess.Popen([program, "-geometry", "+0+0"], stdin=subprocess.PIPE,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     try:
@@ -111,82 +110,94 @@ def alternate(runs, a, b):
     return first, second
 
 
-def main(build, runs):
-    vessora, floor = os.path.join(build, "vessora"), os.path.join(build, "floor")
-    frame_bench, peer = os.path.join(build, "frame_bench"), os.path.join(build, "vbo_peer")
+def start_and_memory_figures(build, vessora, floor, runs):
+    """Start to the first frame, and peak memory, against the floor; the
+    rows, and the first frames' times."""
+    viewer_starts, floor_starts = alternate(runs, lambda: start_once(build, vessora, ANSWERS),
+                                            lambda: start_once(build, floor, ""))
+    first = [s[0] for s in viewer_starts]
+    rows = [
+        row("first frame: process start to the end of the first swap", first, "ms",
+            [s[0] for s in floor_starts], "floor"),
+        row("  of which: before the first list call (dialogue, GLUT, window, list, scene)",
+            [s[1] for s in viewer_starts], "ms", first, "first frame"),
+        row("  of which: the first list call (llvmpipe compiles the lit pipeline)",
+            [s[2] - s[1] for s in viewer_starts], "ms", first, "first frame"),
+        row("floor: the same window, swapped once", [s[0] for s in floor_starts], "ms"),
+        row("peak resident memory after the first frame", [s[3] / 1024 for s in viewer_starts],
+            "MiB", [s[3] / 1024 for s in floor_starts], "floor"),
+        row("floor's peak resident memory", [s[3] / 1024 for s in floor_starts], "MiB"),
+    ]
+    return rows, first
+
+
+def list_build_figures(frame_bench, first, runs):
+    """The list build alone, as a share of the first frame."""
     rows = []
-    with XServer() as server:
-        os.environ["DISPLAY"] = server.display
+    for name, dims in (("smallest", (1, 4, 12)), ("largest", (4, 15, 32))):
+        builds = [float(output(frame_bench, "build", *dims, 20)) for _ in range(runs)]
+        rows.append(row("list build alone, %s mug %s" % (name, "/".join(map(str, dims))), builds,
+                        "ms", first, "first frame"))
+    return rows
+
+
+def frame_figures(frame_bench, peer, runs):
+    """A frame after a view change against the same vertices from one buffer object."""
+    listed, buffered = alternate(runs, lambda: float(output(frame_bench, "frames", 200)),
+                                 lambda: float(output(peer, "frames", 200)))
+    return [row("frame after a view change: display list (display, swap, glFinish)", listed,
+                "ms", buffered, "buffer object"),
+            row("the same frame from one vertex buffer object, indexed triangles", buffered, "ms")]
+
+
+def pixels_apart(peer, vessora):
+    """How many pixels the buffer object's picture differs from the viewer's in."""
+    with Viewer("", args=["show"], command=[peer], traced=False) as shown:
+        peer_picture = shown.first
+    with Viewer(ANSWERS, command=[vessora], traced=False) as viewer:
+        return peer_picture.differing(viewer.first)
+
+
+def idle_and_burst_figures(build, vessora, runs):
+    """Processor time while idle, and the frames of a burst of queued
+    motions in one drag; the rows, and the angles the bursts ended at."""
+    idle, frames, angles = [], [], set()
+    for _ in range(runs):
+        clock = Clock(build, "burst")
+        with Viewer(ANSWERS, command=[vessora], traced=False, preload=[clock.library], env=clock.env()) as viewer:
+            clock.after_swaps(1)
+            time.sleep(0.5)
+            before = cpu_ticks(viewer.process.pid)
+            time.sleep(IDLE_SECONDS)
+            idle.append(cpu_ticks(viewer.process.pid) - before)
+            viewer.pointer("move", 10, 300, "press", 1)
+            drawn = clock.read()["swaps"]
+            os.kill(viewer.process.pid, signal.SIGSTOP)
+            viewer.pointer(*[word for step in range(1, BURST + 1) for word in ("move", 10 + step * 2, 300 - step)])
+            os.kill(viewer.process.pid, signal.SIGCONT)
+            clock.after_swaps(drawn + 1)
+            time.sleep(1.0)  # room for any further frame the burst might give
+            numbers = clock.read()
+            frames.append(numbers["swaps"] - drawn)
+            angles.add((numbers["angle_x"], numbers["angle_y"]))
+            viewer.pointer("release", 1)
+        os.remove(clock.path)
+    return [row("processor ticks used in %.0f s idle with the window open" % IDLE_SECONDS, idle, "ticks"),
+            row("frames drawn for a burst of %d queued motions in one drag" % BURST, frames,
+                "frames", [BURST], "motions")], angles
+
+
+def main(build, runs):
+    vessora, floor = os.path.join(build, "vessora"), os.path.join(build, "bench", "floor")
+    frame_bench, peer = os.path.join(build, "bench", "frame_bench"), os.path.join(build, "bench", "vbo_peer")
+    with XServer():
         renderer = output(frame_bench, "info")
-
-        # 1 and 4: start to the first frame, and peak memory, against the floor.
-        viewer_starts, floor_starts = alternate(runs, lambda: start_once(build, vessora, ANSWERS),
-                                                lambda: start_once(build, floor, ""))
-        first = [s[0] for s in viewer_starts]
-        rows.append(row("first frame: process start to the end of the first swap", first, "ms",
-                        [s[0] for s in floor_starts], "floor"))
-        rows.append(row("  of which: before the first list call (dialogue, GLUT, window, list, scene)",
-                        [s[1] for s in viewer_starts], "ms", first, "first frame"))
-        rows.append(row("  of which: the first list call (llvmpipe compiles the lit pipeline)",
-                        [s[2] - s[1] for s in viewer_starts], "ms", first, "first frame"))
-        rows.append(row("floor: the same window, swapped once", [s[0] for s in floor_starts], "ms"))
-
-        # 2: the list build alone, as a share of the first frame.
-        for name, dims in (("smallest", (1, 4, 12)), ("largest", (4, 15, 32))):
-            builds = [float(output(frame_bench, "build", *dims, 20)) for _ in range(runs)]
-            rows.append(row("list build alone, %s mug %s" % (name, "/".join(map(str, dims))), builds,
-                            "ms", first, "first frame"))
-
-        # 3: a frame after a view change against the same vertices from one buffer object.
-        listed, buffered = alternate(runs, lambda: float(output(frame_bench, "frames", 200)),
-                                     lambda: float(output(peer, "frames", 200)))
-        rows.append(row("frame after a view change: display list (display, swap, glFinish)", listed,
-                        "ms", buffered, "buffer object"))
-        rows.append(row("the same frame from one vertex buffer object, indexed triangles", buffered,
-                        "ms"))
-        harness.VESSORA = peer
-        with Viewer("", args=["show"], traced=False) as shown:
-            peer_picture = shown.first
-        harness.VESSORA = vessora
-        with Viewer(ANSWERS, traced=False) as viewer:
-            viewer_picture = viewer.first
-        same = peer_picture.differing(viewer_picture)
-
-        # 4: peak memory.
-        rows.append(row("peak resident memory after the first frame", [s[3] / 1024 for s in viewer_starts],
-                        "MiB", [s[3] / 1024 for s in floor_starts], "floor"))
-        rows.append(row("floor's peak resident memory", [s[3] / 1024 for s in floor_starts], "MiB"))
-
-        # 5: idle, and 6: a burst of queued motions in one drag.
-        idle, frames, angles = [], [], set()
-        for _ in range(runs):
-            clock = Clock(build, "burst")
-            with Viewer(ANSWERS, traced=False, env=clock.env()) as viewer:
-                clock.after_swaps(1)
-                time.sleep(0.5)
-                before = cpu_ticks(viewer.process.pid)
-                time.sleep(IDLE_SECONDS)
-                idle.append(cpu_ticks(viewer.process.pid) - before)
-                viewer.xdotool("mousemove", "--window", viewer.window, 10, 300)
-                viewer.xdotool("mousedown", 1)
-                time.sleep(0.3)
-                drawn = clock.read()["swaps"]
-                os.kill(viewer.process.pid, signal.SIGSTOP)
-                chain = []
-                for step in range(1, BURST + 1):
-                    chain += ["mousemove", "--window", viewer.window, 10 + step * 2, 300 - step]
-                viewer.xdotool(*chain)
-                os.kill(viewer.process.pid, signal.SIGCONT)
-                time.sleep(1.0)
-                numbers = clock.read()
-                frames.append(numbers["swaps"] - drawn)
-                angles.add((numbers["angle_x"], numbers["angle_y"]))
-                viewer.xdotool("mouseup", 1)
-            os.remove(clock.path)
-        rows.append(row("processor ticks used in %.0f s idle with the window open" % IDLE_SECONDS,
-                        idle, "ticks"))
-        rows.append(row("frames drawn for a burst of %d queued motions in one drag" % BURST, frames,
-                        "frames", [BURST], "motions"))
+        start_rows, first = start_and_memory_figures(build, vessora, floor, runs)
+        rows = start_rows[:4] + list_build_figures(frame_bench, first, runs) + frame_figures(frame_bench, peer, runs)
+        rows += start_rows[4:]
+        same = pixels_apart(peer, vessora)
+        burst_rows, angles = idle_and_burst_figures(build, vessora, runs)
+        rows += burst_rows
 
     print("Measured %s on %d cores, %s; `scripts/bench` (%d runs of each)." % (
         time.strftime("%Y-%m-%d"), os.cpu_count(), renderer, runs))

@@ -12,32 +12,29 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-import harness  # noqa: E402
-from harness import Viewer  # noqa: E402
-from bench import Clock, status_kb  # noqa: E402
-from xserver import XServer  # noqa: E402
+from bench import Clock, status_kb
+from harness import Viewer
+from xserver import XServer
 
 DRAG_FRAMES = 10000
 RESIZES = 200
 HIDE_SHOW_CYCLES = 1000
 EDGE_PIXELS = 60  # as the picture tests allow
-CHUNK = 100       # commands per xdotool call
+CHUNK = 100       # window commands per xdotool call
 
 
 def drag_frames(viewer, clock, frames):
-    """Drags back and forth, 1 pixel a motion, until frames were drawn;
-    every swing ends where it began, so the angles end as they started."""
+    """Drags back and forth, 1 pixel a motion, each drawn before the next,
+    until frames were drawn; every swing ends where it began, so the angles
+    end as they started."""
     start = clock.read()["swaps"]
-    viewer.xdotool("mousemove", "--window", viewer.window, 100, 256)
-    viewer.xdotool("mousedown", 1)
+    viewer.pointer("move", 100, 256, "press", 1)
     while clock.read()["swaps"] - start < frames:
-        swing = []
         for x in list(range(101, 201)) + list(range(199, 99, -1)):
-            swing += ["mousemove", "--window", viewer.window, x, 256, "sleep", "0.002"]
-        viewer.xdotool(*swing)
-    time.sleep(0.3)
-    viewer.xdotool("mouseup", 1)
+            swaps = clock.read()["swaps"]
+            viewer.pointer("move", x, 256)
+            clock.after_swaps(swaps + 1)
+    viewer.pointer("release", 1)
     return clock.read()["swaps"] - start
 
 
@@ -59,11 +56,10 @@ def hide_and_show(viewer, times):
 
 
 def main(build):
-    harness.VESSORA = os.path.join(build, "vessora")
     clock = Clock(build, "soak")
-    with XServer() as server:
-        os.environ["DISPLAY"] = server.display
-        with Viewer("2\n8\n20\n", traced=False, env=clock.env()) as viewer:
+    with XServer():
+        with Viewer("2\n8\n20\n", command=[os.path.join(build, "vessora")], traced=False,
+                    preload=[clock.library], env=clock.env()) as viewer:
             def resident():
                 return status_kb(viewer.process.pid, "VmRSS")
 

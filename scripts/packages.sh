@@ -49,7 +49,31 @@ install_missing() {
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
+# Configures the project into build directory DIR with the cmake options
+# that follow, and builds it (or the targets that --target names).
+build() {
+    local dir=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ]; do
+        if [ "$1" = --target ]; then
+            targets+=(--target "$2")
+            shift 2
+        else
+            options+=("$1")
+            shift
+        fi
+    done
+    cmake -S . -B "$dir" "${options[@]}"
+    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+}
+
 build_release() {
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVESSORA_TESTS=OFF
-    cmake --build build/release -j "$(nproc)"
+    build build/release -DCMAKE_BUILD_TYPE=Release
+}
+
+# The tests' mouse (an XTest client), for what drags the viewer outside
+# the suite: the Windows check, the benchmarks and the soak.
+build_pointer() {
+    build build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON --target pointer
+    export POINTER=$PWD/build/test/tests/pointer
 }

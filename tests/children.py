@@ -7,7 +7,8 @@ import ctypes
 import os
 import signal
 import subprocess
-import time
+
+from deadlines import wait_for
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -40,17 +41,13 @@ def adopt_orphans():
 def wait_gone(pid, timeout, what):
     """Waits up to timeout seconds for process pid to end: reaped here if it
     is a child (or an adopted orphan), or gone from /proc if another process
-    is its parent.  Raises TimeoutError if it is still there."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+    is its parent."""
+    def gone():
         try:
-            if os.waitpid(pid, os.WNOHANG)[0] == pid:
-                return
+            return os.waitpid(pid, os.WNOHANG)[0] == pid
         except ChildProcessError:
-            if not os.path.exists("/proc/%d" % pid):
-                return
-        time.sleep(0.02)
-    raise TimeoutError("%s (pid %d) still runs after %.0f s" % (what, pid, timeout))
+            return not os.path.exists("/proc/%d" % pid)
+    wait_for(gone, timeout=timeout, step=0.02, what="%s (pid %d) to end" % (what, pid))
 
 
 def group_members(group):

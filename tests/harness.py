@@ -7,19 +7,16 @@ is stopped, the traced GL calls are read back with `apitrace dump`.
 import glob
 import os
 import re
-import select
 import signal
 import subprocess
 import tempfile
 import time
 
 from children import spawn
+from deadlines import read_line_within, read_within, wait_for  # noqa: F401 (for the tests)
 
+# The test build's viewer: what a Viewer starts unless given a command.
 VESSORA = os.environ.get("VESSORA", "build/test/vessora")
-# What the program is started through (Wine's loader, say), and GLUT
-# options that every start is given besides.
-LAUNCHER = []
-EXTRA_ARGS = []
 CLOSE_WINDOW = os.environ.get("CLOSE_WINDOW", "build/test/tests/close_window")
 POINTER = os.environ.get("POINTER", "build/test/tests/pointer")
 # Preloaded into every viewer started directly, where built: a record of
@@ -52,40 +49,6 @@ def run(*cmd, check=True, timeout=30, env=None):
 
 def xdotool(*args):
     return run("xdotool", *args).stdout
-
-
-def wait_for(predicate, timeout=15.0, step=0.05, what="condition"):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    raise TimeoutError("timed out waiting for " + what)
-
-
-def read_within(stream, size, timeout, what):
-    """Reads size bytes from a pipe, or fails after timeout seconds saying
-    what it waited for and what came instead."""
-    fd, got = stream.fileno(), b""
-    deadline = time.monotonic() + timeout
-    while len(got) < size:
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-        if not ready:
-            raise TimeoutError("waited %.0f s for %s; got only %r" % (timeout, what, got))
-        chunk = os.read(fd, size - len(got))
-        if not chunk:
-            raise EOFError("the pipe closed while waiting for %s; got only %r" % (what, got))
-        got += chunk
-    return got
-
-
-def read_line_within(stream, timeout, what):
-    """One line from a pipe, without its line break, within timeout seconds."""
-    line, deadline = b"", time.monotonic() + timeout
-    while not line.endswith(b"\n"):
-        line += read_within(stream, 1, max(0.0, deadline - time.monotonic()), what)
-    return line.decode().rstrip("\n")
 
 
 # ---- Traced calls
@@ -312,24 +275,25 @@ def viewer_env(traced, trace=None, env=None, preload=()):
     return full_env
 
 class Viewer:
-    """The real program in a real window, traced unless traced is False
-    (into trace_file, where given, which then outlives the viewer), with
-    env added to its environment, the libraries in preload preloaded, and
-    closed naming the standard streams
-    (1, 2) it starts without.  Use as a context manager, or call stop() to
-    end it and read its trace into .calls."""
+    """The real program in a real window, started as command (the
+    program, through what starts it, with options before args; by default
+    the test build's viewer), traced unless traced is False (into
+    trace_file, where given, which then outlives it), with env added to its
+    environment, the libraries in preload preloaded, and closed naming the
+    standard streams (1, 2) it starts without.  Use as a context manager,
+    or call stop() to end it and read its trace into .calls."""
 
-    def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), traced=True, trace_file=None,
-                 env=None, preload=(), closed=(), startup_seconds=15.0):
+    def __init__(self, answers="1\n4\n12\n", args=("-geometry", "+0+0"), command=None, traced=True,
+                 trace_file=None, env=None, preload=(), closed=(), startup_seconds=15.0):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
         self.trace = (trace_file or os.path.join(self.tmp.name, "frames.trace")) if traced else None
         self.record = os.path.join(self.tmp.name, "glut-record")
-        if not LAUNCHER and os.path.exists(GLUT_RECORD):
+        if command is None and os.path.exists(GLUT_RECORD):
             preload = [GLUT_RECORD, *preload]
             env = dict(env or {}, GLUT_RECORD_FILE=self.record)
-        self.process = spawn([*LAUNCHER, VESSORA, *EXTRA_ARGS, *args], closed=closed, stdin=subprocess.PIPE,
+        self.process = spawn([*(command or [VESSORA]), *args], closed=closed, stdin=subprocess.PIPE,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              env=viewer_env(traced, self.trace, env, preload))
         self.process.stdin.write(answers.encode())

@@ -35,8 +35,7 @@ def make_icon(screenshot, icon):
 
 
 def main():
-    with XServer() as server:
-        os.environ["DISPLAY"] = server.display
+    with XServer():
         for path, answers, drag_up in PICTURES:
             picture(answers, drag_up).save_png(path)
             print("wrote", os.path.relpath(path, TOP))

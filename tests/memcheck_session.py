@@ -26,13 +26,10 @@ def in_our_code(error):
 
 
 def main(log):
-    with XServer() as server:
-        os.environ["DISPLAY"] = server.display
-        harness.VESSORA = "valgrind"
-        args = ["--tool=memcheck", "--xml=yes", "--xml-file=" + log, "--num-callers=30",
-                os.environ["VESSORA"], "-geometry", "+0+0"]
-        # The pid that xdotool finds is valgrind's, which runs the viewer itself.
-        with Viewer("2\n8\n20\n", args=args, traced=False, startup_seconds=300) as viewer:
+    with XServer():
+        command = ["valgrind", "--tool=memcheck", "--xml=yes", "--xml-file=" + log, "--num-callers=30",
+                   harness.VESSORA]
+        with Viewer("2\n8\n20\n", command=command, traced=False, startup_seconds=300) as viewer:
             status = whole_session(viewer, timeout=120)
     errors = ElementTree.parse(log).getroot().findall("error")
     ours = [e for e in errors if in_our_code(e)]

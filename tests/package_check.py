@@ -11,7 +11,6 @@ import os
 import subprocess
 import sys
 
-import harness
 from harness import Viewer, run
 from test_menu_files import APP_ID
 from test_startup import END_OF_INPUT
@@ -71,10 +70,8 @@ def check(package, build):
         ended = subprocess.run([INSTALLED], input="2\n10\n", capture_output=True, text=True,
                                env=no_display, timeout=10)
         assert (ended.returncode, ended.stderr) == (1, END_OF_INPUT), ended
-        with XServer() as server:
-            os.environ["DISPLAY"] = server.display
-            harness.VESSORA = INSTALLED
-            with Viewer("2\n8\n20\n", traced=False) as viewer:
+        with XServer():
+            with Viewer("2\n8\n20\n", command=[INSTALLED], traced=False) as viewer:
                 assert viewer.first.box(), "the installed viewer drew nothing"
                 assert viewer.close() == 0
                 viewer.stop()

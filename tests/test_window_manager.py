@@ -1,7 +1,6 @@
 """The viewer under a real window manager (openbox) on an X server of its
 own: minimising, maximising and restoring leave the picture as it was, and
 the manager's close ends the viewer."""
-import os
 import unittest
 
 from harness import Viewer, run, wait_for
@@ -16,10 +15,7 @@ def picture_when(viewer, holds, what):
 
 class UnderOpenbox(unittest.TestCase):
     def setUp(self):
-        self.server = XServer(managed=True).__enter__()
-        self.addCleanup(self.server.__exit__)
-        self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ.get("DISPLAY", ""))
-        os.environ["DISPLAY"] = self.server.display
+        self.enterContext(XServer(managed=True))
 
     def test_minimise_maximise_restore_and_close(self):
         with Viewer(args=(), traced=False) as viewer:

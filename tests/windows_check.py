@@ -14,7 +14,6 @@ import os
 import subprocess
 import sys
 
-import harness
 from harness import Image, Viewer, run
 from test_pictures import EDGE_PIXELS, HERE, REFERENCES, picture
 from xserver import XServer
@@ -53,38 +52,30 @@ def converse(command, answers):
 
 def check_dialogue(exe, linux):
     for answers in STREAMS:
-        windows, native = converse([WINE, exe, *FIRST_DISPLAY_DEVICE], answers), converse([linux], answers)
+        windows, native = converse(through_wine(exe), answers), converse([linux], answers)
         assert windows == native, "the dialogue differs for %r:\n windows %r\n linux   %r" % (answers, windows, native)
     print("windows: the dialogue as on Linux over %d streams" % len(STREAMS))
 
 
-def start_through_harness(program):
-    """Has the harness start the Windows build program through Wine, or,
-    given the Linux build, that as it is."""
-    windows = program.endswith(".exe")
-    harness.LAUNCHER = [WINE] if windows else []
-    harness.EXTRA_ARGS = FIRST_DISPLAY_DEVICE if windows else []
-    harness.VESSORA = program
+def through_wine(exe):
+    """The command line that starts the Windows build."""
+    return [WINE, exe, *FIRST_DISPLAY_DEVICE]
 
 
 def check_pictures(exe, linux):
     for name, answers, drag_up in REFERENCES:
         reference = Image.load(os.path.join(HERE, "reference", name + ".png"))
-        shown = picture(answers, drag_up, traced=False)
+        shown = picture(answers, drag_up, command=through_wine(exe), traced=False)
         differing = shown.differing(reference)
         assert differing <= EDGE_PIXELS, "%s: %d pixels differ from the reference" % (name, differing)
         if drag_up:  # the same drag on Linux, on the same screen
-            start_through_harness(linux)
-            try:
-                on_linux = picture(answers, drag_up, traced=False)
-            finally:
-                start_through_harness(exe)
+            on_linux = picture(answers, drag_up, command=[linux], traced=False)
             assert shown.differing(on_linux) <= EDGE_PIXELS, name + ": the drag differs from Linux's"
     print("windows: %d pictures as the references and as on Linux" % len(REFERENCES))
 
 
-def check_close():
-    with Viewer(traced=False) as viewer:
+def check_close(exe):
+    with Viewer(command=through_wine(exe), traced=False) as viewer:
         status = viewer.close(timeout=5, managed=True)
         viewer.stop()
     assert (status, viewer.stderr) == (0, ""), (status, viewer.stderr)
@@ -93,15 +84,13 @@ def check_close():
 
 def main(exe, linux):
     os.environ.update(WINE_ENV)
-    start_through_harness(exe)
-    with XServer(managed=True) as server:
-        os.environ["DISPLAY"] = server.display
+    with XServer(managed=True):
         try:
             if not os.path.isdir(PREFIX):
                 run(WINE, "wineboot", "-i", timeout=300)
             check_dialogue(exe, os.path.abspath(linux))
             check_pictures(exe, os.path.abspath(linux))
-            check_close()
+            check_close(exe)
         finally:
             run(WINESERVER, "-k", check=False)
             run(WINESERVER, "-w", check=False, timeout=60)

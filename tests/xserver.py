@@ -9,14 +9,13 @@ server; while either is entered, DISPLAY names its server.
 """
 import os
 import re
-import select
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 from children import adopt_orphans, group_members, spawn, wait_gone
+from deadlines import read_line_within, wait_for
 
 SCREEN = ["-screen", "0", "1280x1024x24"]
 START_SECONDS = 20.0
@@ -32,22 +31,14 @@ def start_server():
                     pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                     start_new_session=True)
     os.close(write_end)
-    deadline = time.monotonic() + START_SECONDS
-    number = b""
     try:
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                process.kill()
-                raise RuntimeError("Xvfb did not name its display within %.0f s" % START_SECONDS)
-            number += chunk
-    finally:
-        os.close(read_end)
-    display = ":" + number.decode().strip()
-    if not answers(display, deadline, process):
+        with os.fdopen(read_end, "rb") as numbers:
+            display = ":" + read_line_within(numbers, START_SECONDS, "Xvfb to name its display")
+        wait_answering(display, process)
+    except BaseException:
         process.kill()
-        raise RuntimeError("Xvfb on %s did not answer within %.0f s" % (display, START_SECONDS))
+        process.wait()
+        raise
     return display, process
 
 
@@ -61,15 +52,24 @@ def stop_server(process):
         process.wait()
 
 
-def answers(display, deadline, process):
-    """Whether the X server on display answers before the deadline and
-    before process (the server, or what starts it) ends."""
-    while subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL, timeout=START_SECONDS).returncode != 0:
-        if time.monotonic() > deadline or process.poll() is not None:
-            return False
-        time.sleep(0.05)
-    return True
+def succeeds(*command, env=None):
+    """Whether a query tool ends with status 0."""
+    return subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          timeout=START_SECONDS).returncode == 0
+
+
+def alive_and(process, condition):
+    """condition(), failing at once if process (a server, or what starts
+    it) has ended."""
+    if process.poll() is not None:
+        raise RuntimeError("%s ended with status %d" % (process.args[0], process.returncode))
+    return condition()
+
+
+def wait_answering(display, process):
+    """Waits until the X server on display answers."""
+    wait_for(lambda: alive_and(process, lambda: succeeds("xdpyinfo", "-display", display)),
+             timeout=START_SECONDS, what="the X server on %s to answer" % display)
 
 
 class Display:
@@ -100,13 +100,12 @@ class XServer(Display):
         if self.managed:
             self.manager = spawn(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + START_SECONDS
-            while subprocess.run(["wmctrl", "-m"], env=dict(os.environ, DISPLAY=self.display),
-                                 capture_output=True, timeout=START_SECONDS).returncode != 0:
-                if time.monotonic() > deadline:
-                    self.__exit__()
-                    raise RuntimeError("openbox did not manage %s within %.0f s" % (self.display, START_SECONDS))
-                time.sleep(0.05)
+            try:
+                wait_for(lambda: alive_and(self.manager, lambda: succeeds("wmctrl", "-m")),
+                         timeout=START_SECONDS, what="openbox to manage " + self.display)
+            except BaseException:
+                self.__exit__()
+                raise
         return self
 
     def __exit__(self, *exc):
@@ -134,20 +133,16 @@ class Compositor(Display):
                               "--height=768", "--socket=wayland-vessora", "--log=" + log],
                              env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name), stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        deadline = time.monotonic() + START_SECONDS
+
+        def listening():
+            with open(log, "a+") as written:
+                written.seek(0)
+                return self.LISTENING.search(written.read())
         try:
-            while True:
-                with open(log, "a+") as written:
-                    written.seek(0)
-                    found = self.LISTENING.search(written.read())
-                if found:
-                    break
-                if time.monotonic() > deadline or self.process.poll() is not None:
-                    raise RuntimeError("weston named no X display within %.0f s" % START_SECONDS)
-                time.sleep(0.05)
+            found = wait_for(lambda: alive_and(self.process, listening), timeout=START_SECONDS,
+                             what="weston to name its X display")
             self.display = found.group(1)
-            if not answers(self.display, deadline, self.process):
-                raise RuntimeError("Xwayland on %s did not answer within %.0f s" % (self.display, START_SECONDS))
+            wait_answering(self.display, self.process)
         except BaseException:
             self.__exit__()
             raise
