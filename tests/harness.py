@@ -331,11 +331,16 @@ class Viewer:
         """Waits until the window shows a picture that holds still, and returns it."""
         return wait_drawn(self.window, timeout, check=self._check_running)
 
+    def wait_picture(self, holds, what, timeout=15.0):
+        """Waits until the window shows a picture, holding still, of which
+        holds is true, and returns it; fails naming what it waited for."""
+        return wait_for(lambda: (lambda shot: shot if holds(shot) else None)(self.wait_drawn(timeout)),
+                        timeout=timeout, what=what)
+
     def wait_changed(self, than, timeout=15.0):
         """Waits until the window shows a picture other than than, holding
         still, and returns it."""
-        return wait_for(lambda: (lambda shot: shot if shot.rgb != than.rgb else None)(self.wait_drawn(timeout)),
-                        timeout=timeout, what="a picture other than the one shown")
+        return self.wait_picture(lambda shot: shot.rgb != than.rgb, "a picture other than the one shown", timeout)
 
     def recorded(self):
         """What the viewer has asked of GLUT so far, one line a call."""

@@ -76,14 +76,16 @@ class SetUpAndFirstFrames(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         with Viewer("1\n15\n12\n") as viewer:
+            def redrawn(*commands):
+                """The settled picture after the frame that commands make GLUT draw."""
+                shown = viewer.frames_shown()
+                viewer.xdotool(*commands)
+                viewer.wait_frames(shown + 1)
+                return viewer.wait_drawn()
             cls.first = viewer.first
-            viewer.xdotool("windowunmap", "--sync", viewer.window)
-            viewer.xdotool("windowmap", "--sync", viewer.window)
-            cls.shown_again = viewer.wait_drawn()
-            viewer.xdotool("windowsize", "--sync", viewer.window, 1024, 512)
-            cls.wide = viewer.wait_drawn()
-            viewer.xdotool("windowsize", "--sync", viewer.window, 512, 512)
-            cls.resized_back = viewer.wait_drawn()
+            cls.shown_again = redrawn("windowunmap", "--sync", viewer.window, "windowmap", "--sync", viewer.window)
+            cls.wide = redrawn("windowsize", "--sync", viewer.window, 1024, 512)
+            cls.resized_back = redrawn("windowsize", "--sync", viewer.window, 512, 512)
             cls.calls = viewer.stop()
             cls.stdout = viewer.stdout
 

@@ -3,14 +3,8 @@ own: minimising, maximising and restoring leave the picture as it was, and
 the manager's close ends the viewer."""
 import unittest
 
-from harness import Viewer, run, wait_for
+from harness import Viewer, run
 from xserver import XServer
-
-
-def picture_when(viewer, holds, what):
-    """The first settled picture of which holds is true."""
-    return wait_for(lambda: (lambda shot: shot if holds(shot) else None)(viewer.wait_drawn()),
-                    what=what)
 
 
 class UnderOpenbox(unittest.TestCase):
@@ -20,20 +14,21 @@ class UnderOpenbox(unittest.TestCase):
     def test_minimise_maximise_restore_and_close(self):
         with Viewer(args=(), traced=False) as viewer:
             window = viewer.window
+
+            def first_again(shot):
+                return shot.rgb == viewer.first.rgb
             viewer.xdotool("windowminimize", "--sync", window)
             run("wmctrl", "-i", "-a", window)
-            restored = viewer.wait_drawn()
+            viewer.wait_picture(first_again, "the first picture, restored from minimised")
             run("wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz")
-            maximised = picture_when(viewer, lambda shot: shot.width > 512, "the maximised window")
+            maximised = viewer.wait_picture(lambda shot: shot.width > 512, "the maximised window")
             run("wmctrl", "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz")
-            back = picture_when(viewer, lambda shot: shot.width == 512, "the window back at 512 x 512")
+            viewer.wait_picture(first_again, "the first picture, restored from maximised")
             status = viewer.close(timeout=5, managed=True)
             viewer.stop()
         self.assertEqual(status, 0)
         self.assertEqual(viewer.stderr, "")
-        self.assertEqual(restored.differing(viewer.first), 0)
         self.assertIsNotNone(maximised.box())   # the mug, drawn stretched
-        self.assertEqual(back.differing(viewer.first), 0)
 
 
 if __name__ == "__main__":
