@@ -289,8 +289,9 @@ class Viewer:
         assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
         self.trace = (trace_file or os.path.join(self.tmp.name, "frames.trace")) if traced else None
-        self.record = os.path.join(self.tmp.name, "glut-record")
+        self.record = None  # kept for the test build's viewer started directly
         if command is None and os.path.exists(GLUT_RECORD):
+            self.record = os.path.join(self.tmp.name, "glut-record")
             preload = [GLUT_RECORD, *preload]
             env = dict(env or {}, GLUT_RECORD_FILE=self.record)
         self.process = spawn([*(command or [VESSORA]), *args], closed=closed, stdin=subprocess.PIPE,
@@ -344,7 +345,8 @@ class Viewer:
 
     def recorded(self):
         """What the viewer has asked of GLUT so far, one line a call."""
-        assert os.path.exists(GLUT_RECORD), "the GLUT record (%s) is not built" % GLUT_RECORD
+        assert self.record, "no GLUT record: it is kept for the test build's viewer started " \
+                            "directly, where %s is built" % GLUT_RECORD
         try:
             with open(self.record) as record:
                 return record.read().splitlines()
