@@ -13,7 +13,7 @@ import tempfile
 import time
 
 from children import spawn
-from deadlines import read_line_within, read_within, wait_for  # noqa: F401 (for the tests)
+from deadlines import wait_for
 
 # The test build's viewer: what a Viewer starts unless given a command.
 VESSORA = os.environ.get("VESSORA", "build/test/vessora")

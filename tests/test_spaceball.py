@@ -8,7 +8,8 @@ import tempfile
 import unittest
 
 from children import spawn
-from harness import LIVE_DAEMON_ENV, Viewer, angles_drawn, read_line_within, run, wait_for
+from deadlines import read_line_within, wait_for
+from harness import LIVE_DAEMON_ENV, Viewer, angles_drawn, run
 
 PEER = os.environ.get("SPACEBALL_PEER", "build/test/tests/spaceball_peer")
 

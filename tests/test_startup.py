@@ -5,6 +5,7 @@ import subprocess
 import unittest
 
 import harness
+from deadlines import read_within
 from harness import Viewer, frames, list_content
 
 SETUP_AFTER_LIST = [
@@ -208,7 +209,7 @@ class EndOfInput(unittest.TestCase):
         try:
             for prompt, answer in [(ASK_THICKNESS, b"2\n"), (ASK_RADIUS, b"0\n"), (ASK_RADIUS, b"9\n"),
                                    (ASK_HEIGHT, None)]:
-                self.assertEqual(harness.read_within(viewer.stdout, len(prompt), 5, "the prompt %r" % prompt),
+                self.assertEqual(read_within(viewer.stdout, len(prompt), 5, "the prompt %r" % prompt),
                                  prompt)
                 if answer:
                     viewer.stdin.write(answer)
