@@ -13,7 +13,8 @@
 #include <X11/Xproto.h>
 #include <cstdio>
 
-/* The X error handler that was in force before ours: Xlib's default. */
+/* The X error handler that was in force before ours (Xlib's default):
+   never ours, so that every other error ends where it would have. */
 static XErrorHandler previousErrorHandler;
 
 /* The viewer's own window: an error about it is never the daemon's. */
@@ -39,5 +40,7 @@ static int ignoreGoneDaemon(Display *display, XErrorEvent *error)
 void tolerateGoneSpaceballDaemon(void)
 {
     viewerWindow = glXGetCurrentDrawable();
-    previousErrorHandler = XSetErrorHandler(ignoreGoneDaemon);
+    XErrorHandler previous = XSetErrorHandler(ignoreGoneDaemon);
+    if (previous != ignoreGoneDaemon) /* installed again: keep the first one's */
+        previousErrorHandler = previous;
 }

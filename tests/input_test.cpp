@@ -9,6 +9,7 @@
 #include <X11/Xproto.h>
 
 #include <ctime>
+#include <unistd.h>
 #include <functional>
 
 #include "app/view.h"
@@ -251,6 +252,24 @@ TEST_F(Handlers, GoneDaemonHandlerPassesEveryOtherErrorOn)
         }
     }
     XSetErrorHandler(nullptr);
+}
+
+// Registered twice (a second window, say), the Spaceball leaves every other
+// X error to Xlib's default handler, which ends the program with its report.
+TEST_F(Handlers, SpaceballRegisteredTwiceLeavesOtherErrorsToXlib)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child opens its own X connection
+    EXPECT_EXIT(
+        {
+            alarm(5); // a handler that passes errors on to itself spins instead
+            XSetErrorHandler(nullptr);
+            registerSpaceball();
+            registerSpaceball();
+            Display *display = glXGetCurrentDisplay();
+            XGetAtomName(display, (Atom)0x7fffffff); // BadAtom
+            XSync(display, False);
+        },
+        testing::ExitedWithCode(1), "BadAtom");
 }
 
 } // namespace
