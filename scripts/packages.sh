@@ -1,5 +1,7 @@
-# Sourced by scripts/run and scripts/test: installs the Debian packages
-# that are missing, as root or through sudo.
+# Sourced by every script here (each of which sets -euo pipefail itself,
+# so this file sets no shell options of its own): the Debian packages the
+# project needs, the one list of them, and how the scripts install what is
+# missing (as root, or through sudo) and build.
 
 # What building and running the viewer needs.
 VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev"
@@ -8,14 +10,15 @@ VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-me
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window
 # manager and its remote control, a real Spaceball daemon, groff for the
 # manual page, a Wayland compositor with Xwayland, the menu's launcher
-# (gio) and a terminal, and the validators of the menu's files.
+# (gio) and a terminal, the validators of the menu's files, the format
+# check, git for the list of sources, and readelf for the programs'
+# hardening.
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
   libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland
-  libglib2.0-bin xterm desktop-file-utils appstream"
+  libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
 # What making and checking the Debian package needs (dpkg-shlibdeps reads
-# the program with file; hardening-check is in devscripts), and the format
-# check.
-PACKAGE_PACKAGES="dpkg-dev file lintian devscripts clang-format"
+# the program with file; hardening-check is in devscripts).
+PACKAGE_PACKAGES="dpkg-dev file lintian devscripts"
 # What scripts/fuzz needs: AFL++, the compiler it instruments with, and
 # that compiler's sanitizer runtime (only a Recommends of clang).
 FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"
@@ -43,10 +46,44 @@ install_missing() {
         fi
     fi
     echo "Installing ${missing[*]}"
-    # Another apt or dpkg at work holds the lock: wait for it.
     local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
-    "${apt[@]}" update -qq
+    apt_update "${apt[@]}"
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# Runs the apt-get command given with "update -qq".  The install waits for
+# another apt or dpkg at work (DPkg::Lock::Timeout), but this apt's update
+# does not: it fails at once while another one holds the lists' lock, so
+# it is tried again until APT_LOCK_SECONDS (default 300) have passed.
+apt_update() {
+    local deadline=$((SECONDS + ${APT_LOCK_SECONDS:-300})) said
+    until said=$("$@" update -qq 2>&1); do
+        if [[ $said != *"Could not get lock"* ]]; then
+            echo "$said" >&2
+            return 1
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "$said" >&2
+            echo "vessora: another apt held the package lists' lock for ${APT_LOCK_SECONDS:-300} s; try again when it is done" >&2
+            return 1
+        fi
+        sleep 1
+    done
+    [ -z "$said" ] || echo "$said"
+}
+
+# Called first by every script that builds: a clone that a user owns is
+# built by that user.  Run as root (through sudo, say), a script would
+# leave root's files in its build/, which the user could then neither
+# rebuild nor remove.
+refuse_root_in_users_clone() {
+    local owner
+    owner=$(stat -c %U .)
+    if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u .)" -ne 0 ]; then
+        echo "vessora: this clone belongs to $owner: run $0 as $owner, not as root" \
+            "(it calls sudo for apt-get alone)" >&2
+        exit 1
+    fi
 }
 
 # Configures the project into build directory DIR with the cmake options
@@ -63,7 +100,15 @@ build() {
             shift
         fi
     done
-    cmake -S . -B "$dir" "${options[@]}"
+    # A misspelt option is a variable that nothing reads, which cmake only
+    # warns about: it would build something other than asked.
+    local said
+    said=$(cmake -S . -B "$dir" "${options[@]}" 2>&1) || { echo "$said"; return 1; }
+    echo "$said"
+    if [[ $said == *"Manually-specified variables were not used by the project"* ]]; then
+        echo "vessora: cmake was given options that the project does not have (above)" >&2
+        return 1
+    fi
     cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 

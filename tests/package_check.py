@@ -57,7 +57,9 @@ def check(package, build):
     lint = run("lintian", "--allow-root", package, check=False, timeout=300)
     complaints = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
     assert not complaints, "lintian: " + "\n".join(complaints)
-    assert not os.path.exists(INSTALLED), INSTALLED + " exists already: not ours to replace"
+    if os.path.exists(INSTALLED):
+        sys.exit("package: %s is installed already; remove it (apt-get remove vessora) and run the check again"
+                 % INSTALLED)
     run(*APT, "install", "--no-install-recommends", os.path.abspath(package), timeout=360)
     try:
         assert_hardened(INSTALLED, build)

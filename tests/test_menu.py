@@ -14,6 +14,7 @@ from harness import Image, run, viewer_env, wait_drawn, wait_for, windows_titled
 from test_pictures import EDGE_PIXELS, HERE
 from test_startup import ASK_THICKNESS
 from xserver import XServer
+import runner
 
 ENTRY = os.path.join(os.path.dirname(HERE), "docs", "invalid.vessora.vessora.desktop")
 # Every key that typing the answers presses.
@@ -96,4 +97,4 @@ class FromTheMenu(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

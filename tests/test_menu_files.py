@@ -2,18 +2,18 @@
 AppStream metainfo pass their validators, the metainfo's launchable is
 the entry installed beside it, and the icon is the screenshot's mug, 256
 by 256 on a transparent background, as scripts/pictures makes it.
-Usage: test_menu_files.py BUILD_DIRECTORY"""
+The build is the one that VESSORA_BUILD names."""
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
 from harness import run
 from make_pictures import ICON_SIZE, SCREENSHOT, make_icon
+import runner
 
 APP_ID = "invalid.vessora.vessora"
-BUILD = None  # from the command line
+BUILD = os.environ["VESSORA_BUILD"]  # the build whose install is checked
 
 
 def rgba(png):
@@ -51,5 +51,4 @@ class InstalledMenuFiles(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BUILD = sys.argv.pop(1)
-    unittest.main()
+    runner.main()

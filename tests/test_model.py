@@ -4,6 +4,7 @@ import math
 import unittest
 
 from harness import Viewer, list_content, sections
+import runner
 
 FAN, STRIP = "GL_TRIANGLE_FAN", "GL_QUAD_STRIP"
 SECTOR = 360 / 73
@@ -217,4 +218,4 @@ def rotation(degrees, axis):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

@@ -4,6 +4,7 @@ import signal
 import unittest
 
 from harness import Viewer, angles_drawn
+import runner
 
 
 class Drags(unittest.TestCase):
@@ -44,7 +45,11 @@ class Drags(unittest.TestCase):
             os.kill(viewer.process.pid, signal.SIGCONT)
             viewer.wait_frames(shown + 1)
             turned_twice = viewer.wait_drawn()
+            shown = viewer.frames_shown()
             viewer.pointer("move", 71, 200, "release", 1)  # 660 back left
+            # Drawn before the close: a close in the same batch of events
+            # as the motion ends the viewer before it draws the motion.
+            viewer.wait_frames(shown + 1)
             status = viewer.close()
             viewer.stop()
             self.assertEqual(status, 0, viewer.stderr)
@@ -72,4 +77,4 @@ class Drags(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

@@ -5,6 +5,7 @@ import os
 import unittest
 
 from harness import Image, Viewer
+import runner
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -39,4 +40,4 @@ class Pictures(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

@@ -7,6 +7,7 @@ import unittest
 
 from harness import LIVE_DAEMON_ENV, Viewer, gl_errors, run
 from test_spaceball import Daemon
+import runner
 
 
 class QuietSession(unittest.TestCase):
@@ -75,4 +76,4 @@ class NoGLErrors(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

@@ -10,6 +10,7 @@ import unittest
 from children import spawn
 from deadlines import read_line_within, wait_for
 from harness import LIVE_DAEMON_ENV, Viewer, angles_drawn, run
+import runner
 
 PEER = os.environ.get("SPACEBALL_PEER", "build/test/tests/spaceball_peer")
 
@@ -158,4 +159,4 @@ class DeadDaemon(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

@@ -7,6 +7,7 @@ import unittest
 import harness
 from deadlines import read_within
 from harness import Viewer, frames, list_content
+import runner
 
 SETUP_AFTER_LIST = [
     ("glEnable", {"cap": "GL_DEPTH_TEST"}),
@@ -222,4 +223,4 @@ class EndOfInput(unittest.TestCase):
             viewer.stdout.close()
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

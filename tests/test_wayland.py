@@ -7,6 +7,7 @@ import unittest
 from harness import Image, Viewer
 from test_pictures import EDGE_PIXELS, HERE
 from xserver import Compositor
+import runner
 
 DRAG = ((256, 380), (300, 300), (256, 200))
 
@@ -33,4 +34,4 @@ class UnderWeston(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

@@ -5,6 +5,7 @@ import unittest
 
 from harness import Viewer, run
 from xserver import XServer
+import runner
 
 
 class UnderOpenbox(unittest.TestCase):
@@ -32,4 +33,4 @@ class UnderOpenbox(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    runner.main()

@@ -72,6 +72,16 @@ def wait_answering(display, process):
              timeout=START_SECONDS, what="the X server on %s to answer" % display)
 
 
+def openbox_started():
+    """Whether openbox on DISPLAY has started: it names itself on the root
+    window early, but puts its theme there only once it has loaded it (on
+    a machine without a font cache, after building one); a window mapped
+    before then may never be managed."""
+    theme = subprocess.run(["xprop", "-root", "_OB_THEME"], capture_output=True, text=True,
+                           timeout=START_SECONDS).stdout
+    return "=" in theme and succeeds("wmctrl", "-m")
+
+
 class Display:
     """DISPLAY names the server while this is entered, and what it named before afterwards."""
 
@@ -101,8 +111,8 @@ class XServer(Display):
             self.manager = spawn(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
-                wait_for(lambda: alive_and(self.manager, lambda: succeeds("wmctrl", "-m")),
-                         timeout=START_SECONDS, what="openbox to manage " + self.display)
+                wait_for(lambda: alive_and(self.manager, openbox_started), timeout=START_SECONDS,
+                         what="openbox to manage " + self.display)
             except BaseException:
                 self.__exit__()
                 raise
@@ -143,8 +153,12 @@ class Compositor(Display):
                              what="weston to name its X display")
             self.display = found.group(1)
             wait_answering(self.display, self.process)
-        except BaseException:
+        except BaseException as error:
+            with open(log) as written:
+                said = written.read()
             self.__exit__()
+            if isinstance(error, Exception):
+                raise RuntimeError("%s; weston logged:\n%s" % (error, said)) from error
             raise
         self._use(self.display)
         return self

@@ -1,5 +1,5 @@
-// Must not compile in a build that treats warnings as errors: its test
-// passes only when the compiler stops here with an error.
+// Must not compile in a build that treats the warnings of -Wall as
+// errors: its test passes only when the compiler stops here with an error.
 int canary()
 {
     int unused = 1;

@@ -1,0 +1,96 @@
+# The tools the test suite runs, and how a test is registered with the
+# ones it needs (included by the top CMakeLists.txt with VESSORA_TESTS).
+# Under CI (CI set in the environment, as CI sets it) nothing may go
+# untested: a missing tool or library fails the configuration, naming it.
+# Elsewhere a test whose tools are missing is still registered, disabled,
+# and ctest lists it as not run, with cmake having said what it lacks.
+if("$ENV{CI}" STREQUAL "")
+  set(MISSING_SEVERITY WARNING)
+else()
+  set(MISSING_SEVERITY SEND_ERROR)
+endif()
+
+find_package(GTest)
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT GTest_FOUND OR NOT Python3_FOUND)
+  message(${MISSING_SEVERITY} "Tests not built: they need GoogleTest and Python 3 "
+                              "(Debian: libgtest-dev python3; scripts/test installs them)")
+  set(VESSORA_TESTS_FOUND OFF)
+  return()
+endif()
+set(VESSORA_TESTS_FOUND ON)
+include(GoogleTest)
+
+
+# What the tests need besides the build: each tool (a program on PATH,
+# or one of the two libraries below) with the Debian package that has it.
+# scripts/packages.sh installs them all; test_wiring checks that it does.
+set(TOOL_PACKAGES
+  "Xvfb:xvfb" "xdpyinfo:x11-utils" "xprop:x11-utils" "xwd:x11-apps" "xdotool:xdotool"
+  "convert:imagemagick" "identify:imagemagick" "apitrace:apitrace" "glxtrace:apitrace-tracers"
+  "xtest:libxtst-dev" "openbox:openbox" "wmctrl:wmctrl" "spacenavd:spacenavd" "weston:weston"
+  "Xwayland:xwayland" "xterm:xterm" "gio:libglib2.0-bin" "groff:groff-base"
+  "desktop-file-validate:desktop-file-utils" "appstreamcli:appstream" "clang-format:clang-format"
+  "git:git" "readelf:binutils")
+file(GLOB GLX_TRACER /usr/lib/*/apitrace/wrappers/glxtrace.so)
+foreach(entry ${TOOL_PACKAGES})
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 tool)
+  list(GET entry 1 package)
+  set(PACKAGE_OF_${tool} ${package})
+  if(tool STREQUAL "glxtrace")
+    set(HAVE_${tool} "${GLX_TRACER}")
+  elseif(tool STREQUAL "xtest")
+    set(HAVE_${tool} "${X11_Xtst_FOUND}")
+  else()
+    find_program(TOOL_${tool} ${tool})
+    set(HAVE_${tool} "${TOOL_${tool}}")
+  endif()
+endforeach()
+# The list test_wiring compares with scripts/packages.sh.
+list(JOIN TOOL_PACKAGES "\n" tool_lines)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tool_packages.txt "${tool_lines}\n")
+
+# Registers test NAME as COMMAND...; with NEEDS the tools it runs.  A test
+# whose tools are missing stays registered, disabled (under CI: an error).
+function(vessora_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS;COMMAND")
+  add_test(NAME ${name} COMMAND ${arg_COMMAND})
+  vessora_needs(${name} ${arg_NEEDS})
+endfunction()
+
+function(vessora_needs name)
+  set(missing "")
+  foreach(tool ${ARGN})
+    if(NOT HAVE_${tool})
+      list(APPEND missing "${tool} (Debian package ${PACKAGE_OF_${tool}})")
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " missing)
+    message(${MISSING_SEVERITY} "${name} is not run: it needs ${missing} (scripts/test installs them)")
+    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+  endif()
+endfunction()
+
+
+# Every program and module of ours that the build makes (in every folder,
+# the benchmarks' too) is linked with full RELRO.  Called once all the
+# folders have been added.
+function(vessora_check_programs)
+  set(files "")
+  get_property(folders DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${PROJECT_SOURCE_DIR} ${folders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+      if(type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$" AND NOT excluded)
+        list(APPEND files $<TARGET_FILE:${target}>)
+      endif()
+    endforeach()
+  endforeach()
+  vessora_test(hardened_programs NEEDS readelf
+               COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/checks/check_elf.py ${files})
+  set_tests_properties(hardened_programs PROPERTIES LABELS unit TIMEOUT 60 FIXTURES_REQUIRED current_build)
+endfunction()

@@ -1,0 +1,240 @@
+"""The suite's own wiring: every script keeps the status of each of its
+steps, the package lists agree with what the tests look for, and the
+commands CI runs (.ci/run, scripts/fresh, scripts/test) fail when any step
+fails.  The scripts run here for real, in scratch trees inside the build,
+with stand-ins for the commands they call."""
+import os
+import re
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+
+import runner
+from deadlines import wait_for
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.environ["VESSORA_BUILD"]
+SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.join(TOP, "scripts"))] +
+                 [".ci/run"])
+
+# A stand-in for any command: it logs its command line and fails (status
+# 7) when that line contains what STANDIN_FAIL says; as dpkg-query it
+# finds every package installed.
+STANDIN = r"""#!/bin/bash
+line="${0##*/} $*"
+echo "$line" >>"$STANDIN_LOG"
+if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == *"$STANDIN_FAIL"* ]]; then exit 7; fi
+[ "${0##*/}" = dpkg-query ] && printf 'install ok installed'
+exit 0
+"""
+
+
+def packages(name):
+    """A list of scripts/packages.sh, as a set."""
+    listed = subprocess.run(["bash", "-c", '. scripts/packages.sh && echo "$%s"' % name], cwd=TOP,
+                            capture_output=True, text=True, check=True).stdout
+    return set(listed.split())
+
+
+class Scratch:
+    """A scratch tree inside the build, with stand-ins on its PATH."""
+
+    def __init__(self, test):
+        self.dir = tempfile.mkdtemp(prefix="wiring-", dir=BUILD)
+        test.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        self.bin = os.path.join(self.dir, "bin")
+        os.mkdir(self.bin)
+        self.log = os.path.join(self.dir, "log")
+
+    def copy(self, *paths):
+        for path in paths:
+            os.makedirs(os.path.join(self.dir, os.path.dirname(path)), exist_ok=True)
+            shutil.copy2(os.path.join(TOP, path), os.path.join(self.dir, path))
+
+    def write(self, path, text):
+        path = os.path.join(self.dir, path)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as out:
+            out.write(text)
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
+
+    def stand_in(self, *names):
+        for name in names:
+            self.write(os.path.join("bin", name), STANDIN)
+
+    def run(self, *command, env=None):
+        """Runs command in the tree; returns (status, output, the stand-ins' log lines)."""
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        full_env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"], STANDIN_LOG=self.log)
+        full_env.pop("CI", None)
+        full_env.pop("VESSORA_THROWAWAY_ROOT", None)
+        full_env.update(env or {})
+        done = subprocess.run(command, cwd=self.dir, env=full_env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+        logged = open(self.log).read().splitlines() if os.path.exists(self.log) else []
+        return done.returncode, done.stdout, logged
+
+
+class ShellOptions(unittest.TestCase):
+    def test_every_script_stops_at_its_first_failure(self):
+        for script in SCRIPTS:
+            with self.subTest(script=script), open(os.path.join(TOP, script)) as text:
+                lines = text.read().splitlines()
+                says_why_not = any(re.match(r"#.*-euo pipefail", line) for line in lines)
+                self.assertTrue("set -euo pipefail" in lines or says_why_not,
+                                "%s neither sets -euo pipefail nor says why not" % script)
+
+
+class PackageLists(unittest.TestCase):
+    def test_what_the_tests_look_for_is_installed(self):
+        with open(os.path.join(BUILD, "tool_packages.txt")) as tools:
+            needed = {line.split(":")[1] for line in tools.read().split()}
+        self.assertEqual(needed - packages("TEST_PACKAGES"), set(), "not in TEST_PACKAGES")
+
+    def test_the_readme_installs_the_same_packages(self):
+        with open(os.path.join(TOP, "README.md")) as readme:
+            lines = re.findall(r"apt-get install --no-install-recommends ([^#\n]+)", readme.read())
+        self.assertEqual([set(line.split()) for line in lines[:2]],
+                         [packages("VIEWER_PACKAGES"), packages("TEST_PACKAGES")])
+
+
+class CiRun(unittest.TestCase):
+    def test_a_failing_step_fails_ci(self):
+        tree = Scratch(self)
+        tree.copy(".ci/run")
+        tree.write("scripts/fresh", '#!/bin/bash\nprintf "%s" "$*" >"$(dirname "$0")/../command"\nexit ${FRESH_STATUS:-0}\n')
+        self.assertEqual(tree.run("bash", ".ci/run", env={"FRESH_STATUS": "5"})[0], 5)
+        self.assertEqual(tree.run("bash", ".ci/run")[0], 0)
+        with open(os.path.join(tree.dir, "command")) as command:
+            command = command.read()
+        tree.stand_in("test", "windows")
+        os.replace(os.path.join(tree.bin, "test"), os.path.join(tree.dir, "scripts", "test"))
+        os.replace(os.path.join(tree.bin, "windows"), os.path.join(tree.dir, "scripts", "windows"))
+        cases = [("", 0, ["test", "windows"]), ("test", 7, ["test"]), ("windows", 7, ["test", "windows"])]
+        for failing, status, ran in cases:
+            with self.subTest(failing=failing):
+                got = tree.run("bash", "-c", command, env={"STANDIN_FAIL": failing})
+                self.assertEqual((got[0] != 0, [line.split()[0] for line in got[2]]), (status != 0, ran), got[1])
+
+
+class TestScript(unittest.TestCase):
+    """scripts/test, with stand-ins for the build, the test runner, the
+    fuzzer and the package's tools."""
+
+    STEPS = ["cmake -S . -B build/test", "cmake --build build/test", "ctest --test-dir build/test",
+             "cmake -S . -B build/asan", "cmake --build build/asan", "ctest --test-dir build/asan",
+             "fuzz --execs"]
+    PACKAGE_STEPS = ["cmake -S . -B build/pkg", "cmake --build build/pkg", "cpack -G DEB", "python3 tests/package_check.py"]
+
+    def setUp(self):
+        self.tree = Scratch(self)
+        self.tree.copy("scripts/test", "scripts/packages.sh")
+        self.tree.stand_in("dpkg-query", "cmake", "ctest", "cpack", "python3", "fuzz")
+        os.replace(os.path.join(self.tree.bin, "fuzz"), os.path.join(self.tree.dir, "scripts", "fuzz"))
+        os.makedirs(os.path.join(self.tree.dir, "build", "pkg"))  # what the package's build would make
+
+    def steps(self, env=None):
+        status, output, logged = self.tree.run("bash", "scripts/test", env=env)
+        return status, output, [step for line in logged for step in self.STEPS + self.PACKAGE_STEPS
+                                if line.startswith(step)]
+
+    def test_every_step_runs_in_order(self):
+        status, output, ran = self.steps()
+        self.assertEqual((status, ran), (0, self.STEPS), output)
+        self.assertIn("the package check is skipped", output)
+        status, output, ran = self.steps({"VESSORA_THROWAWAY_ROOT": "yes"})
+        self.assertEqual((status, ran), (0, self.STEPS + self.PACKAGE_STEPS), output)
+
+    def test_a_failing_step_fails_the_run_and_nothing_after_it_runs(self):
+        steps = self.STEPS + self.PACKAGE_STEPS
+        for i, step in enumerate(steps):
+            with self.subTest(failing=step):
+                status, output, ran = self.steps({"STANDIN_FAIL": step, "VESSORA_THROWAWAY_ROOT": "yes"})
+                self.assertNotEqual(status, 0, output)
+                self.assertEqual(ran, steps[:i + 1], output)
+
+    def test_under_ci_a_skipped_package_check_fails_the_run(self):
+        status, output, ran = self.steps({"CI": "true"})
+        self.assertNotEqual(status, 0)
+        self.assertIn("the package check is skipped", output)
+
+
+@unittest.skipUnless(os.geteuid() == 0, "scripts/fresh needs root")
+class FreshScript(unittest.TestCase):
+    """scripts/fresh in a scratch clone, with a stand-in debootstrap that
+    makes a root of this machine's own bash and its libraries."""
+
+    DEBOOTSTRAP = r"""#!/bin/bash
+set -euo pipefail
+root=${@: -2:1}
+mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
+echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
+echo root:x:0: >"$root/etc/group"
+for link in bin lib lib64; do ln -s usr/$link "$root/$link"; done
+for program in bash env setpriv sleep touch; do
+    path=$(command -v $program)
+    cp "$path" "$root/usr/bin/"
+    for library in $(ldd "$path" | grep -o '/[^ ]*'); do
+        mkdir -p "$root$(dirname "$library")"
+        cp -n "$library" "$root$library"
+    done
+done
+"""
+
+    def setUp(self):
+        self.tree = Scratch(self)
+        clone = os.path.join(self.tree.dir, "clone")
+        subprocess.run(["git", "clone", "--quiet", TOP, clone], check=True, timeout=60)
+        for path in ("scripts/fresh", "scripts/packages.sh"):
+            shutil.copy2(os.path.join(TOP, path), os.path.join(clone, path))
+        self.tree.write("bin/debootstrap", self.DEBOOTSTRAP)
+        self.clone = clone
+
+    def fresh(self, *command):
+        return self.tree.run("bash", os.path.join(self.clone, "scripts", "fresh"), *command)
+
+    def roots(self):
+        build = os.path.join(self.clone, "build")
+        return [name for name in os.listdir(build) if name.startswith("fresh.")] if os.path.isdir(build) else []
+
+    def test_the_command_s_status_is_the_run_s_and_the_root_goes(self):
+        for command, status in (("true", 0), ("false", 1), ("exit 3", 3)):
+            with self.subTest(command=command):
+                got = self.fresh(command)
+                self.assertEqual(got[0], status, got[1])
+                self.assertEqual(self.roots(), [])
+
+    def test_killed_it_leaves_nothing_running_and_the_next_run_removes_its_root(self):
+        fresh = subprocess.Popen(["bash", os.path.join(self.clone, "scripts", "fresh"), "touch /started; sleep 60"],
+                                 env=dict(os.environ, PATH=self.tree.bin + os.pathsep + os.environ["PATH"]),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            root = wait_for(lambda: [os.path.join(self.clone, "build", name) for name in self.roots()
+                                     if os.path.exists(os.path.join(self.clone, "build", name, "started"))],
+                            timeout=60, what="the command to start in its root")[0]
+        finally:
+            fresh.kill()
+            fresh.wait()
+
+        def inside():
+            found = []
+            for pid in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    where = os.readlink("/proc/%s/root" % pid)
+                except OSError:
+                    continue
+                if where == root or where.startswith(root + "/"):
+                    found.append(pid)
+            return found
+        wait_for(lambda: not inside(), timeout=10, what="the run's processes to end")
+        with open("/proc/self/mountinfo") as mounts:
+            self.assertNotIn(root, mounts.read())
+        self.assertEqual(self.fresh("true")[0], 0)
+        self.assertEqual(self.roots(), [])
+
+
+if __name__ == "__main__":
+    runner.main()
