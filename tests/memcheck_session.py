@@ -1,6 +1,7 @@
 """One session of the viewer under valgrind memcheck (scripts/memcheck):
 errors that happen in the viewer's own sources fail it."""
 import os
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -13,19 +14,37 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUR_SOURCES = tuple(os.path.join(TOP, folder) + "/" for folder in ("app", "input", "model"))
 
 
-def in_our_code(error):
+CANARY_SOURCE = os.path.join(TOP, "tests", "canaries", "uninitialised.cpp")
+
+
+def in_our_code(error, sources=OUR_SOURCES):
     """Whether the error happens in our code: the first frame of its stack
     below valgrind's own (the access, or the call of the allocator that a
-    leak was allocated by) is in one of our sources."""
+    leak was allocated by) is in one of our sources.  Without debugging
+    information no frame names a source, and nothing is ours."""
     for frame in error.find("stack").iter("frame"):
         if "vgpreload" in (frame.findtext("obj") or ""):
             continue
         path = os.path.join(frame.findtext("dir") or "", frame.findtext("file") or "")
-        return path.startswith(OUR_SOURCES)
+        return path.startswith(sources)
     return False
 
 
+def check_canary(canary, log):
+    """memcheck must report the canary's uninitialised read in its source:
+    otherwise it could not tell an error of ours either."""
+    subprocess.run(["valgrind", "--tool=memcheck", "--xml=yes", "--xml-file=" + log, canary],
+                   stdout=subprocess.DEVNULL, check=True, timeout=120)
+    errors = ElementTree.parse(log).getroot().findall("error")
+    if not any(in_our_code(e, (CANARY_SOURCE,)) for e in errors):
+        sys.exit("memcheck: the canary's uninitialised read was not reported in %s (%d errors in all): "
+                 "is the build without debugging information?" % (CANARY_SOURCE, len(errors)))
+    print("memcheck: the canary's uninitialised read is reported in its source")
+
+
 def main(log):
+    check_canary(os.path.join(os.path.dirname(harness.VESSORA), "tests", "uninitialised_canary"),
+                 log + ".canary")
     with XServer():
         command = ["valgrind", "--tool=memcheck", "--xml=yes", "--xml-file=" + log, "--num-callers=30",
                    harness.VESSORA]

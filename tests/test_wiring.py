@@ -162,6 +162,18 @@ class TestScript(unittest.TestCase):
         self.assertIn("the package check is skipped", output)
 
 
+@unittest.skipUnless(os.geteuid() == 0, "only root can be root in another user's clone")
+class RootInAUsersClone(unittest.TestCase):
+    def test_a_script_run_as_root_in_a_users_clone_refuses_before_it_builds(self):
+        tree = Scratch(self)
+        tree.copy("scripts/run", "scripts/packages.sh")
+        tree.stand_in("dpkg-query", "cmake")
+        os.chown(tree.dir, 65534, 65534)  # nobody's clone
+        status, output, logged = tree.run("bash", "scripts/run", env={"DISPLAY": ":0"})
+        self.assertEqual((status, logged), (1, []), output)
+        self.assertIn("not as root", output)
+
+
 @unittest.skipUnless(os.geteuid() == 0, "scripts/fresh needs root")
 class FreshScript(unittest.TestCase):
     """scripts/fresh in a scratch clone, with a stand-in debootstrap that
