@@ -24,6 +24,8 @@ POINTER = os.environ.get("POINTER", "build/test/tests/pointer")
 GLUT_RECORD = os.environ.get("GLUT_RECORD", "build/test/tests/libglut_record.so")
 TRACER = (glob.glob("/usr/lib/*/apitrace/wrappers/glxtrace.so") + [None])[0]
 TITLE = "Vessora - Use mouse to rotate"
+# The application's id, which names the menu's entry, icon and metainfo.
+APP_ID = "invalid.vessora.vessora"
 
 # For a viewer that meets a live Spaceball daemon: freeglut keeps the
 # daemon window's name each time it looks the daemon up while events come

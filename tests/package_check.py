@@ -11,8 +11,7 @@ import os
 import subprocess
 import sys
 
-from harness import Viewer, run
-from test_menu_files import APP_ID
+from harness import APP_ID, Viewer, run
 from test_startup import END_OF_INPUT
 from xserver import XServer
 

@@ -8,12 +8,10 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import run
+from harness import APP_ID, run
 from make_pictures import ICON_SIZE, SCREENSHOT, make_icon
 import runner
 
-APP_ID = "invalid.vessora.vessora"
-BUILD = os.environ["VESSORA_BUILD"]  # the build whose install is checked
 
 
 def rgba(png):
@@ -25,7 +23,7 @@ class InstalledMenuFiles(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory(prefix="vessora-install-")
         cls.prefix = cls.tmp.name
-        run("cmake", "--install", BUILD, "--prefix", cls.prefix)
+        run("cmake", "--install", os.environ["VESSORA_BUILD"], "--prefix", cls.prefix)
 
     @classmethod
     def tearDownClass(cls):
