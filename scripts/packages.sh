@@ -87,7 +87,9 @@ refuse_root_in_users_clone() {
 }
 
 # Configures the project into build directory DIR with the cmake options
-# that follow, and builds it (or the targets that --target names).
+# that follow, and builds it (or the targets that --target names).  One
+# build of DIR at a time: another script building it (a second scripts/run,
+# say) waits for this one, which it would otherwise break.
 build() {
     local dir=$1 options=() targets=()
     shift
@@ -100,16 +102,19 @@ build() {
             shift
         fi
     done
-    # A misspelt option is a variable that nothing reads, which cmake only
-    # warns about: it would build something other than asked.
-    local said
-    said=$(cmake -S . -B "$dir" "${options[@]}" 2>&1) || { echo "$said"; return 1; }
-    echo "$said"
-    if [[ $said == *"Manually-specified variables were not used by the project"* ]]; then
-        echo "vessora: cmake was given options that the project does not have (above)" >&2
-        return 1
-    fi
-    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+    mkdir -p "$(dirname "$dir")"
+    (
+        flock 9
+        # A misspelt option is a variable that nothing reads, which cmake
+        # only warns about: it would build something other than asked.
+        said=$(cmake -S . -B "$dir" "${options[@]}" 2>&1) || { echo "$said" >&2; exit 1; }
+        echo "$said"
+        if [[ $said == *"Manually-specified variables were not used by the project"* ]]; then
+            echo "vessora: cmake was given options that the project does not have (above)" >&2
+            exit 1
+        fi
+        cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+    ) 9>"$dir.lock"
 }
 
 build_release() {
