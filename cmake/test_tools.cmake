@@ -4,10 +4,13 @@
 # untested: a missing tool or library fails the configuration, naming it.
 # Elsewhere a test whose tools are missing is still registered, disabled,
 # and ctest lists it as not run, with cmake having said what it lacks.
+# A GoogleTest case that skips itself shows as skipped, and under CI fails.
 if("$ENV{CI}" STREQUAL "")
   set(MISSING_SEVERITY WARNING)
+  set(GTEST_SKIPPED SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 else()
   set(MISSING_SEVERITY SEND_ERROR)
+  set(GTEST_SKIPPED FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endif()
 
 find_package(GTest)
