@@ -10,7 +10,9 @@ if("$ENV{CI}" STREQUAL "")
   set(GTEST_SKIPPED SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 else()
   set(MISSING_SEVERITY SEND_ERROR)
-  set(GTEST_SKIPPED FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  # (the skip pattern that gtest_discover_tests sets replaced by one that
+  # nothing prints)
+  set(GTEST_SKIPPED FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]" SKIP_REGULAR_EXPRESSION "^under CI nothing is skipped$")
 endif()
 
 find_package(GTest)
