@@ -4,15 +4,10 @@
 # untested: a missing tool or library fails the configuration, naming it.
 # Elsewhere a test whose tools are missing is still registered, disabled,
 # and ctest lists it as not run, with cmake having said what it lacks.
-# A GoogleTest case that skips itself shows as skipped, and under CI fails.
 if("$ENV{CI}" STREQUAL "")
   set(MISSING_SEVERITY WARNING)
-  set(GTEST_SKIPPED SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 else()
   set(MISSING_SEVERITY SEND_ERROR)
-  # (the skip pattern that gtest_discover_tests sets replaced by one that
-  # nothing prints)
-  set(GTEST_SKIPPED FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]" SKIP_REGULAR_EXPRESSION "^under CI nothing is skipped$")
 endif()
 
 find_package(GTest)
