@@ -101,6 +101,39 @@ class PackageLists(unittest.TestCase):
                          [packages("VIEWER_PACKAGES"), packages("TEST_PACKAGES")])
 
 
+class AptLock(unittest.TestCase):
+    """apt-get update, which fails at once while another apt holds the
+    package lists' lock, is tried again until the lock is free."""
+
+    APT = r"""#!/bin/bash
+echo "apt-get $*" >>"$STANDIN_LOG"
+calls=$(wc -l <"$STANDIN_LOG")
+if [ "$calls" -le "${BUSY_CALLS:-0}" ]; then
+    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2
+    exit 100
+fi
+[ -z "${BROKEN:-}" ] || { echo "E: The repository is not signed." >&2; exit 100; }
+"""
+
+    def update(self, **env):
+        tree = Scratch(self)
+        tree.copy("scripts/packages.sh")
+        tree.write("bin/apt-get", self.APT)
+        status, output, calls = tree.run("bash", "-c", ". scripts/packages.sh && apt_update apt-get", env=env)
+        return status, output, len(calls)
+
+    def test_the_update_waits_for_the_lock_then_fails_naming_it(self):
+        self.assertEqual(self.update(BUSY_CALLS="2")[::2], (0, 3))
+        status, output, calls = self.update(BUSY_CALLS="99", APT_LOCK_SECONDS="1")
+        self.assertEqual(status, 1)
+        self.assertIn("another apt held the package lists' lock for 1 s", output)
+
+    def test_any_other_failure_fails_at_once(self):
+        status, output, calls = self.update(BROKEN="yes")
+        self.assertEqual((status, calls), (1, 1))
+        self.assertIn("not signed", output)
+
+
 class CiRun(unittest.TestCase):
     def test_a_failing_step_fails_ci(self):
         tree = Scratch(self)
