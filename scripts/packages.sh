@@ -88,8 +88,9 @@ refuse_root_in_users_clone() {
 
 # Configures the project into build directory DIR with the cmake options
 # that follow, and builds it (or the targets that --target names).  One
-# build of DIR at a time: another script building it (a second scripts/run,
-# say) waits for this one, which it would otherwise break.
+# build of DIR at a time: another script or ctest run building it (a
+# second scripts/run, say) waits for this one, which it would otherwise
+# break (the suite's build fixture takes the same lock).
 build() {
     local dir=$1 options=() targets=()
     shift
@@ -102,7 +103,7 @@ build() {
             shift
         fi
     done
-    mkdir -p "$(dirname "$dir")"
+    mkdir -p "$dir"
     (
         flock 9
         # A misspelt option is a variable that nothing reads, which cmake
@@ -114,7 +115,7 @@ build() {
             exit 1
         fi
         cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
-    ) 9>"$dir.lock"
+    ) 9>"$dir/.build.lock"
 }
 
 build_release() {

@@ -7,6 +7,8 @@ import unittest
 
 
 def main():
+    if os.environ.get("TMPDIR"):  # the build's, which may have been removed since
+        os.makedirs(os.environ["TMPDIR"], exist_ok=True)
     result = unittest.main(exit=False).result
     if os.environ.get("CI") and result.skipped:
         for test, reason in result.skipped:

@@ -207,10 +207,17 @@ class RootInAUsersClone(unittest.TestCase):
         self.assertIn("not as root", output)
 
 
+def mount_table():
+    """This process's mounts, without their ids (which a remount renews)."""
+    with open("/proc/self/mountinfo") as table:
+        return sorted(" ".join(line.split()[3:]) for line in table)
+
+
 @unittest.skipUnless(os.geteuid() == 0, "scripts/fresh needs root")
 class FreshScript(unittest.TestCase):
-    """scripts/fresh in a scratch clone, with a stand-in debootstrap that
-    makes a root of this machine's own bash and its libraries."""
+    """scripts/fresh in scratch clones, with a stand-in debootstrap that
+    makes a root of this machine's own bash and a few programs.  Every
+    case leaves this machine's mount table as it found it."""
 
     DEBOOTSTRAP = r"""#!/bin/bash
 set -euo pipefail
@@ -219,7 +226,7 @@ mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
 echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
 echo root:x:0: >"$root/etc/group"
 for link in bin lib lib64; do ln -s usr/$link "$root/$link"; done
-for program in bash env setpriv sleep touch; do
+for program in bash env setpriv sleep touch mount umount; do
     path=$(command -v $program)
     cp "$path" "$root/usr/bin/"
     for library in $(ldd "$path" | grep -o '/[^ ]*'); do
@@ -231,38 +238,49 @@ done
 
     def setUp(self):
         self.tree = Scratch(self)
-        clone = os.path.join(self.tree.dir, "clone")
-        subprocess.run(["git", "clone", "--quiet", TOP, clone], check=True, timeout=60)
-        for path in ("scripts/fresh", "scripts/packages.sh"):
-            shutil.copy2(os.path.join(TOP, path), os.path.join(clone, path))
         self.tree.write("bin/debootstrap", self.DEBOOTSTRAP)
-        self.clone = clone
+        self.clone = self.make_clone("clone")
+        mounts = mount_table()
+        self.addCleanup(lambda: self.assertEqual(mount_table(), mounts, "the mount table changed"))
 
-    def fresh(self, *command):
-        return self.tree.run("bash", os.path.join(self.clone, "scripts", "fresh"), *command)
+    def make_clone(self, path):
+        clone = os.path.join(self.tree.dir, path)
+        subprocess.run(["git", "clone", "--quiet", TOP, clone], check=True, timeout=60)
+        for script in ("scripts/fresh", "scripts/packages.sh"):
+            shutil.copy2(os.path.join(TOP, script), os.path.join(clone, script))
+        return clone
 
-    def roots(self):
-        build = os.path.join(self.clone, "build")
-        return [name for name in os.listdir(build) if name.startswith("fresh.")] if os.path.isdir(build) else []
+    def fresh(self, *command, clone=None):
+        return self.tree.run("bash", os.path.join(clone or self.clone, "scripts", "fresh"), *command)
+
+    def start(self, command):
+        """scripts/fresh running command, once command has begun in its root."""
+        process = subprocess.Popen(["bash", os.path.join(self.clone, "scripts", "fresh"), "touch /started; " + command],
+                                   env=dict(os.environ, PATH=self.tree.bin + os.pathsep + os.environ["PATH"]),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (process.kill(), process.wait()))
+        root = wait_for(lambda: [root for root in self.roots() if os.path.isfile(os.path.join(root, "started"))],
+                        timeout=60, what="the command to start in its root")[0]
+        return process, root
+
+    def roots(self, clone=None):
+        """What runs have left in the clone's build/: roots, their locks and logs."""
+        build = os.path.join(clone or self.clone, "build")
+        return [os.path.join(build, name) for name in os.listdir(build)
+                if name.startswith("fresh.")] if os.path.isdir(build) else []
 
     def test_the_command_s_status_is_the_run_s_and_the_root_goes(self):
-        for command, status in (("true", 0), ("false", 1), ("exit 3", 3)):
+        for command, status in (("true", 0), ("false", 1), ("exit 3", 3),
+                                ("mount -t tmpfs scratch /tmp && touch /tmp/kept", 0), ("umount /dev/shm", 0)):
             with self.subTest(command=command):
                 got = self.fresh(command)
                 self.assertEqual(got[0], status, got[1])
                 self.assertEqual(self.roots(), [])
 
     def test_killed_it_leaves_nothing_running_and_the_next_run_removes_its_root(self):
-        fresh = subprocess.Popen(["bash", os.path.join(self.clone, "scripts", "fresh"), "touch /started; sleep 60"],
-                                 env=dict(os.environ, PATH=self.tree.bin + os.pathsep + os.environ["PATH"]),
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            root = wait_for(lambda: [os.path.join(self.clone, "build", name) for name in self.roots()
-                                     if os.path.exists(os.path.join(self.clone, "build", name, "started"))],
-                            timeout=60, what="the command to start in its root")[0]
-        finally:
-            fresh.kill()
-            fresh.wait()
+        process, root = self.start("mount -t tmpfs scratch /tmp && sleep 60")
+        process.kill()
+        process.wait()
 
         def inside():
             found = []
@@ -275,10 +293,31 @@ done
                     found.append(pid)
             return found
         wait_for(lambda: not inside(), timeout=10, what="the run's processes to end")
-        with open("/proc/self/mountinfo") as mounts:
-            self.assertNotIn(root, mounts.read())
         self.assertEqual(self.fresh("true")[0], 0)
         self.assertEqual(self.roots(), [])
+
+    def test_two_runs_at_once_leave_each_other_s_root_alone(self):
+        process, root = self.start("sleep 2")
+        self.assertEqual(self.fresh("true")[0], 0)
+        self.assertEqual(sorted(self.roots()), [root, root + ".lock", root + ".log"])  # its own alone gone
+        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(self.roots(), [])
+
+    def test_clones_reached_through_a_link_or_named_with_a_bracket(self):
+        os.symlink(self.clone, os.path.join(self.tree.dir, "link"))
+        bracketed = self.make_clone("a[1]/clone")
+        for clone in (os.path.join(self.tree.dir, "link"), bracketed):
+            with self.subTest(clone=clone):
+                got = self.fresh("true", clone=clone)
+                self.assertEqual(got[0], 0, got[1])
+                self.assertEqual(self.roots(clone), [])
+
+    def test_a_clone_whose_path_has_a_space_is_refused(self):
+        spaced = self.make_clone("a b/clone")
+        status, output, _ = self.fresh("true", clone=spaced)
+        self.assertEqual(status, 1)
+        self.assertIn("space", output)
+        self.assertFalse(os.path.exists(os.path.join(spaced, "build")))
 
 
 if __name__ == "__main__":
