@@ -6,6 +6,7 @@ with stand-ins for the commands they call."""
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import tempfile
@@ -253,11 +254,11 @@ done
     def fresh(self, *command, clone=None):
         return self.tree.run("bash", os.path.join(clone or self.clone, "scripts", "fresh"), *command)
 
-    def start(self, command):
+    def start(self, command, output=subprocess.DEVNULL):
         """scripts/fresh running command, once command has begun in its root."""
         process = subprocess.Popen(["bash", os.path.join(self.clone, "scripts", "fresh"), "touch /started; " + command],
                                    env=dict(os.environ, PATH=self.tree.bin + os.pathsep + os.environ["PATH"]),
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
         self.addCleanup(lambda: (process.kill(), process.wait()))
         root = wait_for(lambda: [root for root in self.roots() if os.path.isfile(os.path.join(root, "started"))],
                         timeout=60, what="the command to start in its root")[0]
@@ -295,6 +296,16 @@ done
         wait_for(lambda: not inside(), timeout=10, what="the run's processes to end")
         self.assertEqual(self.fresh("true")[0], 0)
         self.assertEqual(self.roots(), [])
+
+    def test_a_signal_ends_the_run_at_once_with_its_status_and_removes_its_root(self):
+        for signal_number, status in ((signal.SIGTERM, 143), (signal.SIGINT, 130), (signal.SIGHUP, 129)):
+            with self.subTest(signal=signal_number.name):
+                process, root = self.start("sleep 60", output=subprocess.PIPE)
+                process.send_signal(signal_number)
+                said = process.communicate(timeout=10)[0].decode()
+                self.assertEqual(process.returncode, status, said)
+                self.assertNotIn("Killed", said)
+                self.assertEqual(self.roots(), [])
 
     def test_two_runs_at_once_leave_each_other_s_root_alone(self):
         process, root = self.start("sleep 2")
