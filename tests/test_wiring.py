@@ -251,8 +251,29 @@ done
             shutil.copy2(os.path.join(TOP, script), os.path.join(clone, script))
         return clone
 
+    # Runs scripts/fresh (its path, then its arguments) in a mount namespace
+    # of the test's own, where the scratch tree is a shared mount, as
+    # systemd makes every mount: a mount of the run's that propagated back
+    # would show in this namespace's mount table, which must not change.
+    # The mount that holds the tree is made private first, in this
+    # namespace alone, so that nothing of the test's reaches the machine.
+    ON_SHARED_MOUNTS = r"""
+set -e
+mount --make-rprivate "$(findmnt --noheadings --output TARGET --target "$0")"
+mount --bind "$0" "$0"
+mount --make-rshared "$0"
+set +e
+table() { cut -d' ' -f3- /proc/self/mountinfo | sort; }
+before=$(table)
+status=0
+bash "$@" || status=$?
+[ "$(table)" = "$before" ] || { echo "the mounts that propagated back:"; diff <(echo "$before") <(table); exit 99; }
+exit $status
+"""
+
     def fresh(self, *command, clone=None):
-        return self.tree.run("bash", os.path.join(clone or self.clone, "scripts", "fresh"), *command)
+        return self.tree.run("unshare", "--mount", "--propagation", "unchanged", "bash", "-c", self.ON_SHARED_MOUNTS,
+                             self.tree.dir, os.path.join(clone or self.clone, "scripts", "fresh"), *command)
 
     def start(self, command, output=subprocess.DEVNULL):
         """scripts/fresh running command, once command has begun in its root."""
