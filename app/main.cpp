@@ -7,21 +7,19 @@
 #include "app/scene.h"
 #include "app/streams.h"
 #include "app/view.h"
+#include "app/window.h"
 #include "input/mouse.h"
 #include "input/spaceball.h"
+#include "input/tablet.h"
 #include "model/mug.h"
-
-static const int WINDOW_SIZE = 512;
 
 int main(int argc, char **argv)
 {
     openMissingStandardStreams(); /* before anything can open a descriptor */
     readDimensions();             /* the dialogue ends before GLUT is touched */
 
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
-    glutInitWindowSize(WINDOW_SIZE, WINDOW_SIZE);
-    glutCreateWindow("Vessora - Use mouse to rotate");
+    initViewerWindow(&argc, argv);
+    createViewerWindow();
     glutDisplayFunc(display);
     glutMouseFunc(mouseButton);
     glutMotionFunc(mouseMotion);

@@ -2,7 +2,9 @@
 
 #include <GL/glu.h>
 
-/* Light 0: a greenish white light shining from the viewer's side. */
+/* Light 0: a greenish white light shining from the viewer's side.  Its w
+   of 0 makes it directional, so its attenuation, which GL applies to
+   positional lights alone, changes nothing; it is set all the same. */
 static const GLfloat light0Position[4] = {0.0f, 0.0f, 10.0f, 0.0f};
 static const GLfloat light0Diffuse[4] = {0.8f, 1.0f, 0.8f, 1.0f};
 static const GLfloat LIGHT0_CONSTANT_ATTENUATION = 0.1f;

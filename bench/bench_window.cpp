@@ -2,6 +2,8 @@
 
 #include <GL/freeglut.h>
 
+#include "app/window.h"
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -15,11 +17,9 @@ static void firstFrame(void)
 
 void openBenchWindow(int *argc, char **argv)
 {
-    glutInit(argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
-    glutInitWindowSize(512, 512);
-    glutInitWindowPosition(0, 0);
-    glutCreateWindow("Vessora - Use mouse to rotate");
+    initViewerWindow(argc, argv);
+    glutInitWindowPosition(0, 0); /* wholly on the screen, where no window manager places it */
+    createViewerWindow();
     glutDisplayFunc(firstFrame);
     while (!shown)
         glutMainLoopEvent();

@@ -3,6 +3,8 @@
 // mode, swapped once, and nothing else.
 #include <GL/glut.h>
 
+#include "app/window.h"
+
 static void swapOnce(void)
 {
     glutSwapBuffers();
@@ -10,10 +12,8 @@ static void swapOnce(void)
 
 int main(int argc, char **argv)
 {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
-    glutInitWindowSize(512, 512);
-    glutCreateWindow("Vessora - Use mouse to rotate");
+    initViewerWindow(&argc, argv);
+    createViewerWindow();
     glutDisplayFunc(swapOnce);
     glutMainLoop();
     return 0;

@@ -20,6 +20,7 @@
 #include "app/view.h"
 #include "bench/bench_window.h"
 #include "model/mug.h"
+#include "tests/recorder/recorded_gl.h"
 
 static const int MAX_VERTICES = 20000;
 static const int MAX_PRIMITIVES = 400;
@@ -61,41 +62,31 @@ static void multiply(const double m[4][4])
     memcpy(current(), product, sizeof product);
 }
 
-void recordNewList(GLuint, GLenum)
+static void startList(void)
 {
     static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     depth = 0;
     memcpy(current(), identity, sizeof identity);
 }
 
-void recordEndList(void)
-{
-}
-
-void recordBegin(GLenum mode)
+static void begin(GLenum mode)
 {
     primitiveMode[primitives] = mode;
     primitiveFirst[primitives] = vertexCount;
 }
 
-void recordEnd(void)
+static void end(void)
 {
     primitiveCount[primitives] = vertexCount - primitiveFirst[primitives];
     ++primitives;
 }
 
-void recordNormal(GLfloat x, GLfloat y, GLfloat z)
-{
-    normal[0] = x, normal[1] = y, normal[2] = z;
-}
-
-void recordVertex(GLfloat x, GLfloat y, GLfloat z)
+static void vertex(const GLfloat *xyz)
 {
     const double *m = current();
-    const double v[3] = {x, y, z};
     for (int row = 0; row < 3; ++row) {
         positions[vertexCount][row] =
-            (float)(m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row]);
+            (float)(m[row] * xyz[0] + m[4 + row] * xyz[1] + m[8 + row] * xyz[2] + m[12 + row]);
         /* Only turns and shifts are in the list: the normal turns with it. */
         normals[vertexCount][row] =
             (float)(m[row] * normal[0] + m[4 + row] * normal[1] + m[8 + row] * normal[2]);
@@ -103,7 +94,7 @@ void recordVertex(GLfloat x, GLfloat y, GLfloat z)
     ++vertexCount;
 }
 
-void recordRotate(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+static void rotate(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     double a = angle * M_PI / 180.0, c = cos(a), s = sin(a);
     double length = sqrt((double)x * x + (double)y * y + (double)z * z);
@@ -116,21 +107,55 @@ void recordRotate(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     multiply(r);
 }
 
-void recordTranslate(GLfloat x, GLfloat y, GLfloat z)
+static void translate(const GLfloat *xyz)
 {
-    const double t[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}};
+    const double t[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {xyz[0], xyz[1], xyz[2], 1}};
     multiply(t);
 }
 
-void recordPush(void)
+/* Places every recorded vertex and normal by the matrix commands around it
+   in the list, and sets the material the list sets. */
+static void placeRecorded(void)
 {
-    memcpy(matrices[depth + 1], matrices[depth], sizeof matrices[0]);
-    ++depth;
-}
-
-void recordPop(void)
-{
-    --depth;
+    const RecordedCall *calls = recordedCalls();
+    for (int i = 0; i < recordedCount(); ++i) {
+        const GLfloat *a = calls[i].args;
+        switch (calls[i].name) {
+        case RECORDED_NEW_LIST:
+            startList();
+            break;
+        case RECORDED_MATERIAL:
+            glMaterialfv(calls[i].enums[0], calls[i].enums[1], a);
+            break;
+        case RECORDED_BEGIN:
+            begin(calls[i].enums[0]);
+            break;
+        case RECORDED_END:
+            end();
+            break;
+        case RECORDED_NORMAL:
+            memcpy(normal, a, sizeof normal);
+            break;
+        case RECORDED_VERTEX:
+            vertex(a);
+            break;
+        case RECORDED_ROTATE:
+            rotate(a[0], a[1], a[2], a[3]);
+            break;
+        case RECORDED_TRANSLATE:
+            translate(a);
+            break;
+        case RECORDED_PUSH:
+            memcpy(matrices[depth + 1], matrices[depth], sizeof matrices[0]);
+            ++depth;
+            break;
+        case RECORDED_POP:
+            --depth;
+            break;
+        case RECORDED_END_LIST:
+            break;
+        }
+    }
 }
 
 /* Turns every quad strip and fan into triangles over the same vertices,
@@ -196,7 +221,8 @@ int main(int argc, char **argv)
 {
     openBenchWindow(&argc, argv);
     thickness = 2.0f, radius = 8.0f, height = 20.0f;
-    buildMugList(); /* recorded; sets the material */
+    buildMugList(); /* recorded */
+    placeRecorded();
     setUpScene();
     triangulate();
     uploadMug();

@@ -3,19 +3,12 @@
 #include <GL/glut.h>
 
 #include "app/view.h"
-#ifdef VESSORA_X11
-#include "input/spaceball_x11.h"
-#endif
+#include "input/spaceball_daemon.h"
 
 static int spinEnabled = 1; /* not 0: Spaceball rotation turns the mug */
 
 /* Degrees of turn per unit of Spaceball rotation. */
 static const float SPIN_RATE = 0.5f;
-
-void tabletMotion(int, int)
-{
-    redrawView();
-}
 
 void spaceballRotate(int rx, int, int)
 {
@@ -49,9 +42,7 @@ void spaceballButton(int button, int state)
 
 void registerSpaceball(void)
 {
-#ifdef VESSORA_X11
     tolerateGoneSpaceballDaemon();
-#endif
     glutSpaceballRotateFunc(spaceballRotate);
     glutSpaceballButtonFunc(spaceballButton);
 }

@@ -6,7 +6,7 @@
    that request fail with BadWindow, which Xlib's default handler turns
    into the end of the program; freeglut itself takes the failed answer as
    "no daemon".  This file lets exactly that failure through. */
-#include "input/spaceball_x11.h"
+#include "input/spaceball_daemon.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

@@ -5,7 +5,12 @@
  * Every section is one of the loops of sweep.cpp: a circle band or fan for
  * discs and bands, a sector ribbon loop for the rounded parts.  Numbers are
  * formed in double (or long double where a constant is held so) and rounded
- * to float once, when they are handed to GL. */
+ * to float once, when they are handed to GL.
+ *
+ * Each section has one fixed normal, given before its vertices, not the
+ * normal of its surface, and most are not of unit length: (1, 1, 1) is
+ * sqrt 3 long.  That is on purpose: normals are not normalised, so the
+ * lighting, and with it the mug's look, depends on those very vectors. */
 #include "model/mug.h"
 
 #include <GL/gl.h>
@@ -23,7 +28,8 @@ static double h; /* height */
 static const float INNER_FILLET_RADIUS = 1.0f;
 static const float OUTER_FILLET_RADIUS = 1.0f;
 
-/* Heights and radii that several sections share, from t, r and h. */
+/* Heights and radii that several sections share, from t, r and h,
+   measured once at the start of the build (measureMug). */
 static double floorZ;          /* -h/2: the inside floor */
 static double footTopZ;        /* -h/2 - t: the recess's ceiling, where the outer wall starts */
 static double topZ;            /* h/2: the top of both walls */
@@ -31,10 +37,12 @@ static double innerWallRadius; /* r + f */
 static double outerWallRadius; /* r + f + t */
 static double handleRadius;    /* 3h/8: the handle's centre line */
 
-/* What the section being drawn hands its shared sample and profile. */
-static float filletRadius; /* the quarter round's radius, f or F */
-static double wallRadius;  /* the wall's radius */
-static float wallBottom;   /* the wall's lower edge */
+/* A wall, as its section hands it to the circle loop: its radius, and its
+   lower edge, rounded to float once (its top is topZ). */
+struct Wall {
+    double radius;
+    float bottom;
+};
 
 /* The mug is green. */
 static const GLfloat mugDiffuse[4] = {0.1f, 1.0f, 0.1f, 1.0f};
@@ -55,20 +63,22 @@ static double ribbonHalfWidth(double p, double shift, double scale, double chord
     return 0.5f * (scale * sin((p + shift) * 2.0f * PI / segmentCount) + chordRadius * sin(sectorAngle()));
 }
 
-/* A fillet's profile: a quarter round of radius filletRadius, from beside
-   its centre down to below it. */
-static void quarterRoundProfile(double p, double *x, double *z)
+/* A fillet's profile: a quarter round of the radius that fillet points
+   to (f or F), from beside its centre down to below it. */
+static void quarterRoundProfile(const void *fillet, double p, double *x, double *z)
 {
-    *x = filletRadius * sin(p);
-    *z = -filletRadius * cos(p);
+    const float radius = *(const float *)fillet;
+    *x = radius * sin(p);
+    *z = -radius * cos(p);
 }
 
-/* A wall's two vertices at s: wallBottom and topZ at wallRadius; sine to
-   x, cosine to y. */
-static void wallSample(double s)
+/* A wall's two vertices at s: its lower edge and topZ at its radius; sine
+   to x, cosine to y. */
+static void wallSample(const void *section, double s)
 {
-    glVertex3f((float)(wallRadius * sin(s)), (float)(wallRadius * cos(s)), wallBottom);
-    glVertex3f((float)(wallRadius * sin(s)), (float)(wallRadius * cos(s)), (float)topZ);
+    const Wall *wall = (const Wall *)section;
+    glVertex3f((float)(wall->radius * sin(s)), (float)(wall->radius * cos(s)), wall->bottom);
+    glVertex3f((float)(wall->radius * sin(s)), (float)(wall->radius * cos(s)), (float)topZ);
 }
 
 /* ---- Floor disc: radius r at z = -h/2, the inside floor. */
@@ -76,7 +86,7 @@ static void wallSample(double s)
 static const GLfloat floorNormal[3] = {1.0f, 1.0f, 1.0f};
 
 /* In double, where the base disc's rim is in long double. */
-static void floorDiscRim(double s)
+static void floorDiscRim(const void *, double s)
 {
     glVertex3f((float)(r * cos(s)), (float)(r * sin(s)), (float)floorZ);
 }
@@ -84,7 +94,7 @@ static void floorDiscRim(double s)
 static void floorDisc(void)
 {
     const GLfloat centre[3] = {0.0f, 0.0f, (float)floorZ};
-    circleFan(floorNormal, centre, floorDiscRim);
+    circleFan(floorNormal, centre, floorDiscRim, nullptr);
 }
 
 /* ---- Inner fillet: a quarter round of radius f from the inner wall down
@@ -92,7 +102,7 @@ static void floorDisc(void)
 
 static const GLfloat innerFilletNormal[3] = {1.0f, -1.0f, 1.0f};
 
-static double innerFilletHalfWidth(double p)
+static double innerFilletHalfWidth(const void *, double p)
 {
     return ribbonHalfWidth(p, 0.0, INNER_FILLET_RADIUS, r);
 }
@@ -100,9 +110,8 @@ static double innerFilletHalfWidth(double p)
 static void innerFillet(void)
 {
     const GLfloat centre[2] = {(float)(r - FILLET_INSET * r), (float)(floorZ + INNER_FILLET_RADIUS)};
-    filletRadius = INNER_FILLET_RADIUS;
     sectorRibbonLoop(TWO_PI, innerFilletNormal, centre, QUARTER_TURN_START, quarterRoundProfile,
-                     innerFilletHalfWidth);
+                     innerFilletHalfWidth, &INNER_FILLET_RADIUS);
 }
 
 /* ---- Inner wall: radius r + f from just below the fillet's top up to
@@ -112,9 +121,8 @@ static const GLfloat innerWallNormal[3] = {-1.0f, 1.0f, 1.0f};
 
 static void innerWall(void)
 {
-    wallRadius = innerWallRadius;
-    wallBottom = (float)((floorZ + INNER_FILLET_RADIUS) - OVERLAP * h);
-    circleBand(innerWallNormal, wallSample);
+    const Wall wall = {innerWallRadius, (float)((floorZ + INNER_FILLET_RADIUS) - OVERLAP * h)};
+    circleBand(innerWallNormal, wallSample, &wall);
 }
 
 /* ---- Lip: a half round of radius t/2 over the top of the wall, from the
@@ -122,13 +130,13 @@ static void innerWall(void)
 
 static const GLfloat lipNormal[3] = {1.0f, 0.0f, 1.0f};
 
-static void lipProfile(double p, double *x, double *z)
+static void lipProfile(const void *, double p, double *x, double *z)
 {
     *x = -(t * 0.5f) * cos(p);
     *z = (t * 0.5f) * sin(p);
 }
 
-static double lipHalfWidth(double p)
+static double lipHalfWidth(const void *, double p)
 {
     return ribbonHalfWidth(p, PI_HUNDREDTH, t * 0.5f, innerWallRadius);
 }
@@ -136,7 +144,7 @@ static double lipHalfWidth(double p)
 static void lip(void)
 {
     const GLfloat centre[2] = {(float)(innerWallRadius + t * 0.5f), (float)(topZ - OVERLAP * h)};
-    sectorRibbonLoop(TWO_PI, lipNormal, centre, HALF_TURN_START, lipProfile, lipHalfWidth);
+    sectorRibbonLoop(TWO_PI, lipNormal, centre, HALF_TURN_START, lipProfile, lipHalfWidth, nullptr);
 }
 
 /* ---- Outer wall: radius r + f + t from the foot's top, z = -h/2 - t, up
@@ -146,9 +154,8 @@ static const GLfloat outerWallNormal[3] = {1.0f, 1.0f, 1.0f};
 
 static void outerWall(void)
 {
-    wallRadius = outerWallRadius;
-    wallBottom = (float)footTopZ;
-    circleBand(outerWallNormal, wallSample);
+    const Wall wall = {outerWallRadius, (float)footTopZ};
+    circleBand(outerWallNormal, wallSample, &wall);
 }
 
 /* ---- Outer fillet: a quarter round of radius F from the outer wall down
@@ -157,7 +164,7 @@ static void outerWall(void)
 static const GLfloat outerFilletNormal[3] = {1.0f, 0.0f, 0.0f};
 
 /* The outer fillet's half-width; the foot fillet takes it unchanged. */
-static double footHalfWidth(double p)
+static double footHalfWidth(const void *, double p)
 {
     return ribbonHalfWidth(p, PI_HUNDREDTH, OUTER_FILLET_RADIUS, outerWallRadius);
 }
@@ -165,9 +172,8 @@ static double footHalfWidth(double p)
 static void outerFillet(void)
 {
     const GLfloat centre[2] = {(float)(outerWallRadius - OUTER_FILLET_RADIUS), (float)footTopZ};
-    filletRadius = OUTER_FILLET_RADIUS;
     sectorRibbonLoop(TWO_PI, outerFilletNormal, centre, QUARTER_TURN_START, quarterRoundProfile,
-                     footHalfWidth);
+                     footHalfWidth, &OUTER_FILLET_RADIUS);
 }
 
 /* ---- Foot ring: the flat ring the mug stands on, in the plane
@@ -175,7 +181,7 @@ static void outerFillet(void)
 
 static const GLfloat footRingNormal[3] = {0.0f, -1.0f, 0.0f};
 
-static void footRingSample(double s)
+static void footRingSample(const void *, double s)
 {
     long double inner = outerWallRadius - OUTER_FILLET_RADIUS - t * 0.5f - OVERLAP * h;
     long double outer = (outerWallRadius - OUTER_FILLET_RADIUS) + OVERLAP * h;
@@ -186,7 +192,7 @@ static void footRingSample(double s)
 
 static void footRing(void)
 {
-    circleBand(footRingNormal, footRingSample);
+    circleBand(footRingNormal, footRingSample, nullptr);
 }
 
 /* ---- Foot fillet: a quarter ellipse rising from the foot ring's inner
@@ -196,7 +202,7 @@ static void footRing(void)
 
 static const GLfloat footFilletNormal[3] = {1.0f, 1.0f, 1.0f};
 
-static void footFilletProfile(double p, double *x, double *z)
+static void footFilletProfile(const void *, double p, double *x, double *z)
 {
     *x = (((INNER_FILLET_RADIUS + t) - 1.0f) - t * 0.5f) * sin(p);
     *z = OUTER_FILLET_RADIUS * cos(-p);
@@ -205,7 +211,8 @@ static void footFilletProfile(double p, double *x, double *z)
 static void footFillet(void)
 {
     const GLfloat centre[2] = {(float)r, (float)(footTopZ - 1.0f)};
-    sectorRibbonLoop(TWO_PI, footFilletNormal, centre, QUARTER_TURN_START, footFilletProfile, footHalfWidth);
+    sectorRibbonLoop(TWO_PI, footFilletNormal, centre, QUARTER_TURN_START, footFilletProfile, footHalfWidth,
+                     nullptr);
 }
 
 /* ---- Base disc: the ceiling of the recess, radius r + 0.005 h at
@@ -213,7 +220,7 @@ static void footFillet(void)
 
 static const GLfloat baseDiscNormal[3] = {0.0f, -1.0f, 0.0f};
 
-static void baseDiscRim(double s)
+static void baseDiscRim(const void *, double s)
 {
     long double rho = OVERLAP * h + r;
     glVertex3f((float)(rho * cos(s)), (float)(rho * sin(s)), (float)footTopZ);
@@ -222,7 +229,7 @@ static void baseDiscRim(double s)
 static void baseDisc(void)
 {
     const GLfloat centre[3] = {0.0f, 0.0f, (float)footTopZ};
-    circleFan(baseDiscNormal, centre, baseDiscRim);
+    circleFan(baseDiscNormal, centre, baseDiscRim, nullptr);
 }
 
 /* ---- Handle: a half ring of elliptical bands (semi-axes 1.1 and 2.2)
@@ -231,13 +238,13 @@ static void baseDisc(void)
 
 static const GLfloat handleNormal[3] = {1.0f, 1.0f, 1.0f};
 
-static void handleProfile(double p, double *x, double *z)
+static void handleProfile(const void *, double p, double *x, double *z)
 {
     *x = 1.1 * sin(p);
     *z = cos(p) * -2.2;
 }
 
-static double handleHalfWidth(double p)
+static double handleHalfWidth(const void *, double p)
 {
     return ribbonHalfWidth(p, PI_HUNDREDTH, 2.2, handleRadius);
 }
@@ -249,10 +256,11 @@ static void handle(void)
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(sectorDegrees(-1.0f), 0.0f, 0.0f, 1.0f); /* the first pass turns it back */
-    sectorRibbonLoop(PI, handleNormal, centre, FULL_TURN_START, handleProfile, handleHalfWidth);
+    sectorRibbonLoop(PI, handleNormal, centre, FULL_TURN_START, handleProfile, handleHalfWidth, nullptr);
 }
 
-void buildMugList(void)
+/* The dimensions widened, and the measures that several sections share. */
+static void measureMug(void)
 {
     t = thickness;
     r = radius;
@@ -263,6 +271,11 @@ void buildMugList(void)
     innerWallRadius = r + INNER_FILLET_RADIUS;
     outerWallRadius = innerWallRadius + t;
     handleRadius = (3.0f * h) * 0.125f;
+}
+
+void buildMugList(void)
+{
+    measureMug();
     glNewList(MUG_LIST, GL_COMPILE);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, mugDiffuse);
     floorDisc();

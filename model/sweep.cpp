@@ -1,5 +1,9 @@
 #include "model/sweep.h"
 
+/* Not a free choice: stepped down from the float just above 2 pi in float
+   steps, a circle loop takes 74 samples whose last meets the first, so
+   that 73 segments close the circle.  For 10 of the 21 counts from 60 to
+   80 the same loop stops one sample short and leaves a one-sector gap. */
 const float segmentCount = 73.0f;
 
 const float FULL_TURN_START = 6.2831855f;
@@ -28,31 +32,31 @@ float sectorDegrees(double factor)
 
 /* Hands emitSample every sweep angle of a circle, inside a primitive that
    the caller has begun. */
-static void circleLoop(CircleSample emitSample)
+static void circleLoop(CircleSample emitSample, const void *section)
 {
     for (sweepAngle = FULL_TURN_START; sweepAngle >= 0.0f; sweepAngle = (float)(sweepAngle - sectorAngle()))
-        emitSample(sweepAngle);
+        emitSample(section, sweepAngle);
 }
 
-void circleBand(const GLfloat normal[3], CircleSample emitSample)
+void circleBand(const GLfloat normal[3], CircleSample emitSample, const void *section)
 {
     glNormal3f(normal[0], normal[1], normal[2]);
     glBegin(GL_QUAD_STRIP);
-    circleLoop(emitSample);
+    circleLoop(emitSample, section);
     glEnd();
 }
 
-void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample emitSample)
+void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample emitSample, const void *section)
 {
     glNormal3f(normal[0], normal[1], normal[2]);
     glBegin(GL_TRIANGLE_FAN);
     glVertex3f(centre[0], centre[1], centre[2]);
-    circleLoop(emitSample);
+    circleLoop(emitSample, section);
     glEnd();
 }
 
 void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat centre[2], float profileStart,
-                      RibbonProfile profile, RibbonHalfWidth halfWidth)
+                      RibbonProfile profile, RibbonHalfWidth halfWidth, const void *section)
 {
     for (sweepAngle = 0.0f; sweepAngle <= sweepLimit; sweepAngle = (float)(sweepAngle + sectorAngle())) {
         glRotatef(sectorDegrees(1.0), 0.0f, 0.0f, 1.0f);
@@ -63,8 +67,8 @@ void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat 
         for (profileAngle = profileStart; profileAngle >= 0.0f;
              profileAngle = (float)(profileAngle - sectorAngle())) {
             double x, z;
-            profile(profileAngle, &x, &z);
-            double w = halfWidth(profileAngle);
+            profile(section, profileAngle, &x, &z);
+            double w = halfWidth(section, profileAngle);
             glVertex3f((float)x, (float)w, (float)z);
             glVertex3f((float)x, (float)-w, (float)z);
         }

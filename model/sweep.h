@@ -21,22 +21,28 @@ double sectorAngle(void);
 /* factor times one sector, in degrees, as glRotatef takes it. */
 float sectorDegrees(double factor);
 
+/* Each loop hands the section it draws, as the section gave it, to the
+   callbacks below: what the section's vertices are made from (a wall's
+   radius, a fillet's), so that no section's data waits in a variable for
+   the loop of another. */
+
 /* A circle loop's vertices at sweep angle s (radians). */
-typedef void (*CircleSample)(double s);
+typedef void (*CircleSample)(const void *section, double s);
 
 /* A ribbon's profile at profile angle p: its point (x, z) about the profile
    centre, and the half-width w of the strip across y. */
-typedef void (*RibbonProfile)(double p, double *x, double *z);
-typedef double (*RibbonHalfWidth)(double p);
+typedef void (*RibbonProfile)(const void *section, double p, double *x, double *z);
+typedef double (*RibbonHalfWidth)(const void *section, double p);
 
 /* Circle band: sets normal, then draws one quad strip of what emitSample
    gives at every sweep angle from FULL_TURN_START down to 0 in sector
    steps, 74 samples whose first and last meet on the circle. */
-void circleBand(const GLfloat normal[3], CircleSample emitSample);
+void circleBand(const GLfloat normal[3], CircleSample emitSample, const void *section);
 
 /* Circle fan: sets normal, then draws one triangle fan about the vertex
    centre, its rim the samples of the same sweep. */
-void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample emitSample);
+void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample emitSample,
+               const void *section);
 
 /* Sector ribbon loop: for every sector step of the sweep from 0 up to
    sweepLimit, turns the frame one more sector about z (the turns stay in
@@ -44,6 +50,6 @@ void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample em
    centre (centre[0], 0, centre[1]): per profile angle from profileStart
    down to 0 the vertex (x, +w, z), then (x, -w, z). */
 void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat centre[2], float profileStart,
-                      RibbonProfile profile, RibbonHalfWidth halfWidth);
+                      RibbonProfile profile, RibbonHalfWidth halfWidth, const void *section);
 
 #endif

@@ -15,7 +15,8 @@
 #include "app/view.h"
 #include "input/mouse.h"
 #include "input/spaceball.h"
-#include "input/spaceball_x11.h"
+#include "input/spaceball_daemon.h"
+#include "input/tablet.h"
 
 namespace {
 

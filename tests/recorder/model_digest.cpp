@@ -11,8 +11,9 @@
 static const float MUGS[][3] = {{1, 4, 12}, {4, 15, 32}, {2, 8, 20}, {2.5f, 10, 20}, {3.25f, 5.5f, 31.75f}};
 
 // The list's sections, in the order it draws them.
-static const char *const SECTIONS[] = {"floor-disc",   "inner-fillet", "inner-wall",  "lip",       "outer-wall",
-                                       "outer-fillet", "foot-ring",    "foot-fillet", "base-disc", "handle"};
+static const char *const SECTIONS[] = {"floor-disc", "inner-fillet", "inner-wall", "lip",
+                                       "outer-wall", "outer-fillet", "foot-ring",  "foot-fillet",
+                                       "base-disc",  "handle"};
 static const int SECTION_COUNT = sizeof SECTIONS / sizeof SECTIONS[0];
 
 // FNV-1a, 64 bits, over bytes.
@@ -87,7 +88,8 @@ void writeModelDigest(FILE *out)
             uint64_t hash = 0xcbf29ce484222325ULL;
             for (int i = starts[s]; i < starts[s + 1]; ++i)
                 hash = hashCall(hash, calls[i]);
-            fprintf(out, "%g %g %g %s %016llx\n", mug[0], mug[1], mug[2], SECTIONS[s], (unsigned long long)hash);
+            fprintf(out, "%g %g %g %s %016llx\n", mug[0], mug[1], mug[2], SECTIONS[s],
+                    (unsigned long long)hash);
         }
     }
 }

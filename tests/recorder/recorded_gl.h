@@ -21,8 +21,8 @@ enum RecordedName {
 
 struct RecordedCall {
     RecordedName name;
-    GLenum enums[2];  // a list's name and mode, a material's face and name, a primitive's mode
-    GLfloat args[4];  // the numbers, in the order the call takes them
+    GLenum enums[2]; // a list's name and mode, a material's face and name, a primitive's mode
+    GLfloat args[4]; // the numbers, in the order the call takes them
 };
 
 // The calls recorded since the last glNewList, and how many there are.

@@ -1,0 +1,8 @@
+#include "input/tablet.h"
+
+#include "app/view.h"
+
+void tabletMotion(int, int)
+{
+    redrawView();
+}
