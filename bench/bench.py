@@ -4,7 +4,7 @@ figure is the median of repeated runs, with min and max beside it, and the
 runs of a pair alternate (A, B, A, B ...) so that drift cancels.  No
 figure is a pass or a fail.
 
-Usage: bench.py BUILD_DIR [RUNS]
+Usage: bench.py [RUNS]   (the build: the one VESSORA_BUILD names, made with VESSORA_BENCH)
 """
 import os
 import signal
@@ -13,10 +13,13 @@ import subprocess
 import sys
 import time
 
-from harness import Viewer, wait_for
-from xserver import XServer
+from support.build import BUILD
+from support.deadlines import wait_for
+from support.texts import SHOWN
+from support.viewer import Viewer
+from support.xserver import XServer
 
-ANSWERS = "2\n8\n20\n"  # the mug the frame benchmarks draw too
+ANSWERS = SHOWN  # the mug the frame benchmarks draw too
 IDLE_SECONDS = 5.0
 BURST = 200  # queued pointer motions in one drag
 
@@ -212,4 +215,4 @@ def main(build, runs):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 7)
+    main(BUILD, int(sys.argv[1]) if len(sys.argv) > 1 else 7)

@@ -6,15 +6,17 @@ any swap; resident memory before and after each stage is printed, growth
 included, whoever causes it.  Exits 1 when the picture or the errors say
 so.
 
-Usage: soak.py BUILD_DIR
+Usage: soak.py   (the build: the one VESSORA_BUILD names, made with VESSORA_BENCH)
 """
 import os
 import sys
 import time
 
 from bench import Clock, status_kb
-from harness import Viewer
-from xserver import XServer
+from support.build import BUILD
+from support.texts import SHOWN
+from support.viewer import Viewer
+from support.xserver import XServer
 
 DRAG_FRAMES = 10000
 RESIZES = 200
@@ -58,7 +60,7 @@ def hide_and_show(viewer, times):
 def main(build):
     clock = Clock(build, "soak")
     with XServer():
-        with Viewer("2\n8\n20\n", command=[os.path.join(build, "vessora")], traced=False,
+        with Viewer(SHOWN, command=[os.path.join(build, "vessora")], traced=False,
                     preload=[clock.library], env=clock.env()) as viewer:
             def resident():
                 return status_kb(viewer.process.pid, "VmRSS")
@@ -89,4 +91,4 @@ def main(build):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(BUILD))

@@ -122,9 +122,11 @@ build_release() {
     build build/release -DCMAKE_BUILD_TYPE=Release
 }
 
-# The tests' mouse (an XTest client), for what drags the viewer outside
-# the suite: the Windows check, the benchmarks and the soak.
-build_pointer() {
-    build build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON --target pointer
-    export POINTER=$PWD/build/test/tests/pointer
+# Builds DIR (with the cmake options that follow) as the build that the
+# tests' support drives: VESSORA_BUILD names it, and every program's path
+# (the viewer's, the tests' mouse's, their peers') comes from it; the
+# support itself is found on PYTHONPATH.
+use_build() {
+    build "$@"
+    export VESSORA_BUILD=$PWD/$1 PYTHONPATH=$PWD/tests
 }

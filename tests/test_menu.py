@@ -8,15 +8,16 @@ import subprocess
 import tempfile
 import unittest
 
-import harness
-from children import adopt_orphans, wait_gone
-from harness import Image, run, viewer_env, wait_drawn, wait_for, windows_titled, xdotool
-from test_pictures import EDGE_PIXELS, HERE
-from test_startup import ASK_THICKNESS
-from xserver import XServer
-import runner
+from support import runner
+from support.build import VESSORA
+from support.children import adopt_orphans, run, wait_gone
+from support.deadlines import wait_for
+from support.pictures import EDGE_PIXELS, TOP, reference
+from support.texts import APP_ID, ASK_THICKNESS, TITLE
+from support.viewer import viewer_env, wait_drawn, windows_titled, xdotool
+from support.xserver import XServer
 
-ENTRY = os.path.join(os.path.dirname(HERE), "docs", "invalid.vessora.vessora.desktop")
+ENTRY = os.path.join(TOP, "docs", APP_ID + ".desktop")
 # Every key that typing the answers presses.
 KEYS = ["0", "1", "2", "4", "Return"]
 
@@ -35,17 +36,18 @@ class FromTheMenu(unittest.TestCase):
         with open(resources, "w") as out:
             out.write("XTerm*logging: true\nXTerm*logFile: %s\n" % self.log)
         self.env = viewer_env(traced=False, env={
-            "PATH": os.path.dirname(os.path.abspath(harness.VESSORA)) + os.pathsep + os.environ["PATH"],
+            "PATH": os.path.dirname(os.path.abspath(VESSORA)) + os.pathsep + os.environ["PATH"],
             "XENVIRONMENT": resources})
         # A key still down when its window goes stays held in the server.
         self.addCleanup(lambda: run("xdotool", "keyup", *KEYS, check=False))
 
     def shown(self):
+        """What the terminal has shown so far."""
         try:
             with open(self.log, "rb") as log:
-                return log.read()
+                return log.read().decode(errors="replace")
         except FileNotFoundError:
-            return b""
+            return ""
 
     def launch(self):
         """Starts the menu entry; returns the terminal's window and process
@@ -77,23 +79,22 @@ class FromTheMenu(unittest.TestCase):
         self.type(terminal, "0\n")
         wait_for(lambda: self.shown().count(ASK_THICKNESS) == 2, what="the question asked again")
         self.type(terminal, "1\n4\n12\n")
-        window = wait_for(lambda: windows_titled(harness.TITLE), what="the viewer's window")[0]
+        window = wait_for(lambda: windows_titled(TITLE), what="the viewer's window")[0]
         shot = wait_drawn(window)
-        reference = Image.load(os.path.join(HERE, "reference", "smallest.png"))
-        self.assertLessEqual(shot.differing(reference), EDGE_PIXELS)
+        self.assertLessEqual(shot.differing(reference("smallest")), EDGE_PIXELS)
         run("wmctrl", "-i", "-c", window)
         wait_gone(pid, 10, "the terminal")
-        self.assertEqual(windows_titled(harness.TITLE), [])
+        self.assertEqual(windows_titled(TITLE), [])
 
     def test_a_terminal_closed_before_the_answers_ends_the_program(self):
         terminal, pid = self.launch()
         with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
             program = int(children.read().split()[0])
-        self.assertEqual(os.readlink("/proc/%d/exe" % program), os.path.realpath(harness.VESSORA))
+        self.assertEqual(os.readlink("/proc/%d/exe" % program), os.path.realpath(VESSORA))
         run("wmctrl", "-i", "-c", terminal)
         wait_gone(pid, 10, "the terminal")
         wait_gone(program, 10, "the program")
-        self.assertEqual(windows_titled(harness.TITLE), [])
+        self.assertEqual(windows_titled(TITLE), [])
 
 
 if __name__ == "__main__":

@@ -8,9 +8,10 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import APP_ID, run
-from make_pictures import ICON_SIZE, SCREENSHOT, make_icon
-import runner
+from support import runner
+from support.children import run
+from support.pictures import ICON_SIZE, SCREENSHOT, make_icon
+from support.texts import APP_ID
 
 
 

@@ -3,8 +3,9 @@ from its traced GL calls."""
 import math
 import unittest
 
-from harness import Viewer, list_content, sections
-import runner
+from support import runner
+from support.gltrace import list_content, sections
+from support.viewer import Viewer
 
 FAN, STRIP = "GL_TRIANGLE_FAN", "GL_QUAD_STRIP"
 SECTOR = 360 / 73

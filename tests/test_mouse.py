@@ -3,8 +3,9 @@ import os
 import signal
 import unittest
 
-from harness import Viewer, angles_drawn
-import runner
+from support import runner
+from support.gltrace import angles_drawn
+from support.viewer import Viewer
 
 
 class Drags(unittest.TestCase):

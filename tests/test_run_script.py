@@ -5,8 +5,9 @@ with status 0."""
 import os
 import unittest
 
-import runner
-from harness import Viewer
+from support import runner
+from support.texts import SHOWN
+from support.viewer import Viewer
 
 RUN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts", "run")
 # Long enough for scripts/run to build the viewer first.
@@ -18,7 +19,7 @@ class ScriptsRun(unittest.TestCase):
         display = os.environ["DISPLAY"]
         for how, env, args in (("DISPLAY", {}, []), ("-display", {"DISPLAY": ""}, ["-display", display])):
             with self.subTest(display=how):
-                with Viewer("2\n8\n20\n", command=["bash", RUN], args=["-geometry", "+40+30", *args], env=env,
+                with Viewer(SHOWN, command=["bash", RUN], args=["-geometry", "+40+30", *args], env=env,
                             traced=False, startup_seconds=BUILD_SECONDS) as viewer:
                     geometry = viewer.xdotool("getwindowgeometry", viewer.window)
                     status = viewer.close()

@@ -5,9 +5,13 @@ import re
 import tempfile
 import unittest
 
-from harness import LIVE_DAEMON_ENV, Viewer, gl_errors, run
-from test_spaceball import Daemon
-import runner
+from support import runner
+from support.children import run
+from support.gltrace import gl_errors
+from support.sessions import traced_session
+from support.spaceball import LIVE_DAEMON_ENV, Daemon
+from support.texts import ASK_HEIGHT, ASK_RADIUS, ASK_THICKNESS, SMALLEST, LARGEST
+from support.viewer import Viewer
 
 
 class QuietSession(unittest.TestCase):
@@ -24,41 +28,18 @@ class QuietSession(unittest.TestCase):
         finally:
             daemon.close()
         self.assertEqual(status, 0, viewer.stderr)
-        self.assertEqual(viewer.stdout, "Enter thickness (between 1 and 4):" * 2 +
-                         "Enter radius (between 4 and 15):Enter height (between 12 and 32):")
+        self.assertEqual(viewer.stdout, ASK_THICKNESS * 2 + ASK_RADIUS + ASK_HEIGHT)
         self.assertEqual(viewer.stderr, "")
-
-
-def whole_session(viewer, timeout=15):
-    """Drag, hide and show, resize and close; returns the exit status.
-    timeout bounds each wait for a frame and for the end."""
-    viewer.drag((200, 200), (260, 230), (150, 120))
-    viewer.wait_changed(viewer.first, timeout=timeout)
-    viewer.xdotool("windowunmap", "--sync", viewer.window)
-    viewer.xdotool("windowmap", "--sync", viewer.window)
-    viewer.wait_drawn(timeout=timeout)
-    viewer.xdotool("windowsize", "--sync", viewer.window, 700, 300)
-    viewer.wait_drawn(timeout=timeout)
-    status = viewer.close(timeout=timeout)
-    viewer.stop()
-    return status
-
-
-def traced_session(answers, trace):
-    """A whole session, traced into trace."""
-    with Viewer(answers, trace_file=trace) as viewer:
-        status = whole_session(viewer)
-    assert status == 0, "status %d: %s" % (status, viewer.stderr)
 
 
 class NoGLErrors(unittest.TestCase):
     def test_smallest_and_largest_mug_replay_without_an_error(self):
-        for answers in ("1\n4\n12\n", "4\n15\n32\n"):
+        for answers in (SMALLEST, LARGEST):
             with self.subTest(answers=answers), tempfile.TemporaryDirectory() as tmp:
                 trace = os.path.join(tmp, "session.trace")
                 traced_session(answers, trace)
                 self.assertEqual(gl_errors(trace), [])
-                if answers.startswith("1"):
+                if answers == SMALLEST:
                     self.assert_the_check_sees_a_stack_underflow(trace, tmp)
 
     def assert_the_check_sees_a_stack_underflow(self, trace, tmp):

@@ -7,31 +7,14 @@ import subprocess
 import tempfile
 import unittest
 
-from children import spawn
-from deadlines import read_line_within, wait_for
-from harness import LIVE_DAEMON_ENV, Viewer, angles_drawn, run
-import runner
-
-PEER = os.environ.get("SPACEBALL_PEER", "build/test/tests/spaceball_peer")
-
-
-class Daemon:
-    """The peer, up before the viewer, as a real daemon would be."""
-
-    def __init__(self):
-        self.process = spawn([PEER], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        assert read_line_within(self.process.stdout, 5, "the peer to register") == "ready"
-
-    def say(self, *words):
-        self.process.stdin.write((" ".join(map(str, words)) + "\n").encode())
-        self.process.stdin.flush()
-        return read_line_within(self.process.stdout, 5, "the peer's answer to %r" % (words,))
-
-    def close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=10)
-        self.process.stdout.close()
-
+from support import runner
+from support.build import SPACEBALL_PEER
+from support.children import run, spawn
+from support.deadlines import wait_for
+from support.gltrace import angles_drawn
+from support.spaceball import LIVE_DAEMON_ENV, Daemon, registered
+from support.texts import NO_DAEMON
+from support.viewer import Viewer
 
 # Events the daemon sends, in order, and the angleY of the frame each one
 # draws (None: no frame).  Button numbers are counted from 0 on the wire.
@@ -85,16 +68,6 @@ class Spaceball(unittest.TestCase):
         self.assertEqual(drawn, expected)
 
 
-# What the viewer says, once, when the registration names no daemon.
-NO_DAEMON = "vessora: the Spaceball registration on this display names no window; " \
-            "going on without a Spaceball\n"
-
-
-def registered():
-    """Whether the root window holds a Spaceball daemon's registration."""
-    return run("xprop", "-root", "CommandEvent").stdout.startswith("CommandEvent(")
-
-
 class DeadDaemon(unittest.TestCase):
     """A registration on the root window that names no live daemon."""
 
@@ -136,7 +109,7 @@ class DeadDaemon(unittest.TestCase):
             daemon.process.kill()  # its window goes; its registration stays
             daemon.process.wait(timeout=10)
             viewer.drag((100, 100), (150, 130))
-            turned = viewer.wait_changed(viewer.first)
+            viewer.wait_changed(viewer.first)
             status = viewer.close()
             viewer.stop()
         self.assertTrue(registered())
@@ -148,13 +121,13 @@ class DeadDaemon(unittest.TestCase):
         # of the stale registration would go into it.
         for closed in ((2,), (1,), (1, 2)):
             with self.subTest(closed=closed):
-                self.assertEqual(run(PEER, "stale").stdout, "left\n")
+                self.assertEqual(run(SPACEBALL_PEER, "stale").stdout, "left\n")
                 self.assert_runs_without_spaceball(closed)
 
     def test_a_registration_of_the_wrong_shape_is_no_daemon(self):
         for kind in ("stale", "empty", "string"):
             with self.subTest(registration=kind):
-                self.assertEqual(run(PEER, kind).stdout, "left\n")
+                self.assertEqual(run(SPACEBALL_PEER, kind).stdout, "left\n")
                 self.assert_runs_without_spaceball()
 
 

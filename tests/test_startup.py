@@ -4,10 +4,12 @@ import os
 import subprocess
 import unittest
 
-import harness
-from deadlines import read_within
-from harness import Viewer, frames, list_content
-import runner
+from support import runner
+from support.build import VESSORA
+from support.deadlines import read_within
+from support.gltrace import frames, list_content
+from support.texts import ALL_ASKED, ASK_HEIGHT, ASK_RADIUS, ASK_THICKNESS, END_OF_INPUT
+from support.viewer import Viewer
 
 SETUP_AFTER_LIST = [
     ("glEnable", {"cap": "GL_DEPTH_TEST"}),
@@ -28,13 +30,6 @@ SETUP_AFTER_LIST = [
     ("glEnable", {"cap": "GL_LIGHT1"}),
     ("glEnable", {"cap": "GL_LIGHTING"}),
 ]
-
-
-ASK_THICKNESS = b"Enter thickness (between 1 and 4):"
-ASK_RADIUS = b"Enter radius (between 4 and 15):"
-ASK_HEIGHT = b"Enter height (between 12 and 32):"
-# Begun on a line of its own: the last prompt stands unanswered before it.
-END_OF_INPUT = "\nvessora: the input ended before thickness, radius and height were all given\n"
 
 
 def working_matrix(angle_x, angle_y):
@@ -92,8 +87,7 @@ class SetUpAndFirstFrames(unittest.TestCase):
             cls.stdout = viewer.stdout
 
     def test_dialogue_answered_before_any_gl_call(self):
-        self.assertEqual(self.stdout, "Enter thickness (between 1 and 4):"
-                         "Enter radius (between 4 and 15):Enter height (between 12 and 32):")
+        self.assertEqual(self.stdout, ALL_ASKED)
         names = [c.name for c in self.calls]
         before_list = self.calls[:names.index("glNewList")]
         self.assertEqual([c for c in before_list if not (c.fake or c.name.startswith("glX"))], [])
@@ -194,22 +188,21 @@ class Closing(unittest.TestCase):
 class EndOfInput(unittest.TestCase):
     def test_program_ends_with_status_one_before_touching_the_window_system(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        done = subprocess.run([harness.VESSORA], input="2\n10\n", capture_output=True,
-                              text=True, env=env, timeout=10)
+        done = subprocess.run([VESSORA], input="2\n10\n", capture_output=True, text=True, env=env, timeout=10)
         self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stdout, "Enter thickness (between 1 and 4):"
-                         "Enter radius (between 4 and 15):Enter height (between 12 and 32):")
+        self.assertEqual(done.stdout, ALL_ASKED)
         # That line alone: freeglut, had it been started without a display,
         # would have complained here too.
         self.assertEqual(done.stderr, END_OF_INPUT)
 
     def test_each_prompt_shows_before_its_answer_is_typed(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        viewer = subprocess.Popen([harness.VESSORA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        viewer = subprocess.Popen([VESSORA], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, env=env)
         try:
             for prompt, answer in [(ASK_THICKNESS, b"2\n"), (ASK_RADIUS, b"0\n"), (ASK_RADIUS, b"9\n"),
                                    (ASK_HEIGHT, None)]:
+                prompt = prompt.encode()
                 self.assertEqual(read_within(viewer.stdout, len(prompt), 5, "the prompt %r" % prompt),
                                  prompt)
                 if answer:

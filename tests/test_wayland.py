@@ -1,13 +1,12 @@
 """The viewer on a Wayland desktop, as X11 programs run there: through
 Xwayland under weston.  Its first frame is the reference picture, a drag
 turns it as on Xvfb, and the close ends it."""
-import os
 import unittest
 
-from harness import Image, Viewer
-from test_pictures import EDGE_PIXELS, HERE
-from xserver import Compositor
-import runner
+from support import runner
+from support.pictures import EDGE_PIXELS, reference
+from support.viewer import Viewer
+from support.xserver import Compositor
 
 DRAG = ((256, 380), (300, 300), (256, 200))
 
@@ -26,8 +25,7 @@ class UnderWeston(unittest.TestCase):
                 first, turned = viewer.first, dragged(viewer)
                 status = viewer.close()
                 viewer.stop()
-        reference = Image.load(os.path.join(HERE, "reference", "smallest.png"))
-        self.assertLessEqual(first.differing(reference), EDGE_PIXELS)
+        self.assertLessEqual(first.differing(reference("smallest")), EDGE_PIXELS)
         self.assertGreater(turned.differing(first), EDGE_PIXELS)  # the drag turned it ...
         self.assertEqual(turned.differing(on_xvfb), 0)            # ... as on Xvfb
         self.assertEqual((status, viewer.stderr), (0, ""))

@@ -3,9 +3,10 @@ own: minimising, maximising and restoring leave the picture as it was, and
 the manager's close ends the viewer."""
 import unittest
 
-from harness import Viewer, run
-from xserver import XServer
-import runner
+from support import runner
+from support.children import run
+from support.viewer import Viewer
+from support.xserver import XServer
 
 
 class UnderOpenbox(unittest.TestCase):

@@ -12,8 +12,8 @@ import subprocess
 import tempfile
 import unittest
 
-import runner
-from deadlines import wait_for
+from support import runner
+from support.deadlines import wait_for
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ["VESSORA_BUILD"]
@@ -161,7 +161,7 @@ class TestScript(unittest.TestCase):
     STEPS = ["cmake -S . -B build/test", "cmake --build build/test", "ctest --test-dir build/test",
              "cmake -S . -B build/asan", "cmake --build build/asan", "ctest --test-dir build/asan",
              "fuzz --execs"]
-    PACKAGE_STEPS = ["cmake -S . -B build/pkg", "cmake --build build/pkg", "cpack -G DEB", "python3 tests/package_check.py"]
+    PACKAGE_STEPS = ["cmake -S . -B build/pkg", "cmake --build build/pkg", "cpack -G DEB", "python3 tests/tools/package_check.py"]
 
     def setUp(self):
         self.tree = Scratch(self)

@@ -5,7 +5,7 @@ X server under openbox (scripts/windows):
 - the first frames of the reference pictures, and the drag among them;
 - the window manager's close ends it with status 0, with nothing on
   standard error.
-Usage: windows_check.py VESSORA.EXE LINUX_VESSORA
+Usage: windows_check.py VESSORA.EXE   (the Linux build: the one VESSORA_BUILD names)
 Under Wine, freeglut for Windows takes DISPLAY (which Wine needs for its
 X connection) for the name of a Windows display device and warns that it
 cannot open it; every start here names Windows' first display device
@@ -14,15 +14,18 @@ import os
 import subprocess
 import sys
 
-from harness import Image, Viewer, run
-from test_pictures import EDGE_PIXELS, HERE, REFERENCES, picture
-from xserver import XServer
+from support.build import VESSORA
+from support.children import run
+from support.pictures import EDGE_PIXELS, REFERENCES, TOP, reference
+from support.sessions import picture
+from support.viewer import Viewer
+from support.xserver import XServer
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 FIRST_DISPLAY_DEVICE = ["-display", r"\\.\DISPLAY1"]
 # A prefix of its own, kept between runs (preparing one takes seconds).
-PREFIX = os.path.abspath(os.path.join(os.path.dirname(HERE), "build", "windows-deps", "wineprefix"))
+PREFIX = os.path.join(TOP, "build", "windows-deps", "wineprefix")
 WINE_ENV = {"WINEPREFIX": PREFIX, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 # Streams that end before all three answers are accepted: junk, numbers
@@ -64,9 +67,8 @@ def through_wine(exe):
 
 def check_pictures(exe, linux):
     for name, answers, drag_up in REFERENCES:
-        reference = Image.load(os.path.join(HERE, "reference", name + ".png"))
         shown = picture(answers, drag_up, command=through_wine(exe), traced=False)
-        differing = shown.differing(reference)
+        differing = shown.differing(reference(name))
         assert differing <= EDGE_PIXELS, "%s: %d pixels differ from the reference" % (name, differing)
         if drag_up:  # the same drag on Linux, on the same screen
             on_linux = picture(answers, drag_up, command=[linux], traced=False)
@@ -82,14 +84,14 @@ def check_close(exe):
     print("windows: the window manager's close ends it with status 0")
 
 
-def main(exe, linux):
+def main(exe, linux=os.path.abspath(VESSORA)):
     os.environ.update(WINE_ENV)
     with XServer(managed=True):
         try:
             if not os.path.isdir(PREFIX):
                 run(WINE, "wineboot", "-i", timeout=300)
-            check_dialogue(exe, os.path.abspath(linux))
-            check_pictures(exe, os.path.abspath(linux))
+            check_dialogue(exe, linux)
+            check_pictures(exe, linux)
             check_close(exe)
         finally:
             run(WINESERVER, "-k", check=False)
@@ -97,4 +99,4 @@ def main(exe, linux):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:3])
+    main(sys.argv[1])

@@ -5,12 +5,13 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-import harness
-from harness import Viewer
-from test_session import whole_session
-from xserver import XServer
+from support.build import VESSORA, program
+from support.pictures import TOP
+from support.sessions import whole_session
+from support.texts import SHOWN
+from support.viewer import Viewer
+from support.xserver import XServer
 
-TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUR_SOURCES = tuple(os.path.join(TOP, folder) + "/" for folder in ("app", "input", "model"))
 
 
@@ -43,12 +44,11 @@ def check_canary(canary, log):
 
 
 def main(log):
-    check_canary(os.path.join(os.path.dirname(harness.VESSORA), "tests", "uninitialised_canary"),
-                 log + ".canary")
+    check_canary(program("tests", "uninitialised_canary"), log + ".canary")
     with XServer():
         command = ["valgrind", "--tool=memcheck", "--xml=yes", "--xml-file=" + log, "--num-callers=30",
-                   harness.VESSORA]
-        with Viewer("2\n8\n20\n", command=command, traced=False, startup_seconds=300) as viewer:
+                   VESSORA]
+        with Viewer(SHOWN, command=command, traced=False, startup_seconds=300) as viewer:
             status = whole_session(viewer, timeout=120)
     errors = ElementTree.parse(log).getroot().findall("error")
     ours = [e for e in errors if in_our_code(e)]

@@ -11,9 +11,10 @@ import os
 import subprocess
 import sys
 
-from harness import APP_ID, Viewer, run
-from test_startup import END_OF_INPUT
-from xserver import XServer
+from support.children import run
+from support.texts import APP_ID, END_OF_INPUT, SHOWN
+from support.viewer import Viewer
+from support.xserver import XServer
 
 INSTALLED = "/usr/bin/vessora"
 MENU_FILES = ("applications/%s.desktop" % APP_ID, "icons/hicolor/256x256/apps/%s.png" % APP_ID,
@@ -72,7 +73,7 @@ def check(package, build):
                                env=no_display, timeout=10)
         assert (ended.returncode, ended.stderr) == (1, END_OF_INPUT), ended
         with XServer():
-            with Viewer("2\n8\n20\n", command=[INSTALLED], traced=False) as viewer:
+            with Viewer(SHOWN, command=[INSTALLED], traced=False) as viewer:
                 assert viewer.first.box(), "the installed viewer drew nothing"
                 assert viewer.close() == 0
                 viewer.stop()

@@ -8,7 +8,7 @@ import os
 import signal
 import subprocess
 
-from deadlines import wait_for
+from support.deadlines import wait_for
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -62,3 +62,13 @@ def group_members(group):
         if int(fields[2]) == group:  # after the name: state, parent, group
             members.append(int(entry))
     return members
+
+
+def run(*cmd, check=True, timeout=30, env=None):
+    """Runs a tool (in env, where given) to its end; when check is set, a
+    failure raises an error that shows what the tool said."""
+    done = subprocess.run([str(c) for c in cmd], timeout=timeout, capture_output=True, text=True, env=env)
+    if check and done.returncode != 0:
+        raise RuntimeError("%s ended with status %d:\n%s%s" % (" ".join(map(str, cmd)), done.returncode,
+                                                              done.stdout, done.stderr))
+    return done

@@ -14,8 +14,8 @@ import subprocess
 import sys
 import tempfile
 
-from children import adopt_orphans, group_members, spawn, wait_gone
-from deadlines import read_line_within, wait_for
+from support.children import adopt_orphans, group_members, spawn, wait_gone
+from support.deadlines import read_line_within, wait_for
 
 SCREEN = ["-screen", "0", "1280x1024x24"]
 START_SECONDS = 20.0
