@@ -223,6 +223,7 @@ class FreshScript(unittest.TestCase):
     DEBOOTSTRAP = r"""#!/bin/bash
 set -euo pipefail
 root=${@: -2:1}
+[ -z "${DEBOOTSTRAP_FAILS:-}" ] || { echo "E: Couldn't download packages" >&2; exit 1; }
 mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
 echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
 echo root:x:0: >"$root/etc/group"
@@ -271,9 +272,9 @@ bash "$@" || status=$?
 exit $status
 """
 
-    def fresh(self, *command, clone=None):
+    def fresh(self, *command, clone=None, env=None):
         return self.tree.run("unshare", "--mount", "--propagation", "unchanged", "bash", "-c", self.ON_SHARED_MOUNTS,
-                             self.tree.dir, os.path.join(clone or self.clone, "scripts", "fresh"), *command)
+                             self.tree.dir, os.path.join(clone or self.clone, "scripts", "fresh"), *command, env=env)
 
     def start(self, command, output=subprocess.DEVNULL):
         """scripts/fresh running command, once command has begun in its root."""
@@ -298,6 +299,12 @@ exit $status
                 got = self.fresh(command)
                 self.assertEqual(got[0], status, got[1])
                 self.assertEqual(self.roots(), [])
+
+    def test_a_failed_debootstrap_fails_the_run_and_leaves_neither_root_nor_log(self):
+        status, output, _ = self.fresh("true", env={"DEBOOTSTRAP_FAILS": "yes"})
+        self.assertEqual(status, 1)
+        self.assertIn("Couldn't download packages", output)
+        self.assertEqual(self.roots(), [])
 
     def test_killed_it_leaves_nothing_running_and_the_next_run_removes_its_root(self):
         process, root = self.start("mount -t tmpfs scratch /tmp && sleep 60")
