@@ -31,7 +31,8 @@ set(TOOL_PACKAGES
   "xtest:libxtst-dev" "openbox:openbox" "wmctrl:wmctrl" "spacenavd:spacenavd" "weston:weston"
   "Xwayland:xwayland" "xterm:xterm" "gio:libglib2.0-bin" "groff:groff-base"
   "desktop-file-validate:desktop-file-utils" "appstreamcli:appstream" "clang-format:clang-format"
-  "git:git" "readelf:binutils")
+  "git:git" "readelf:binutils" "mutter:mutter" "kwin_wayland:kwin-wayland" "sway:sway" "swaymsg:sway"
+  "dbus-run-session:dbus" "xhost:x11-xserver-utils")
 file(GLOB GLX_TRACER /usr/lib/*/apitrace/wrappers/glxtrace.so)
 foreach(entry ${TOOL_PACKAGES})
   string(REPLACE ":" ";" entry "${entry}")

@@ -9,13 +9,14 @@ VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-me
 # (and its library, for our pointer),
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window
 # manager and its remote control, a real Spaceball daemon, groff for the
-# manual page, a Wayland compositor with Xwayland, the menu's launcher
-# (gio) and a terminal, the validators of the menu's files, the format
-# check, git for the list of sources, and readelf for the programs'
-# hardening.
+# manual page, the desktops' compositors with Xwayland (weston, GNOME's
+# mutter, KDE's kwin, sway; a session bus for the first two, and xhost to
+# let the test's user into sway's), the menu's launcher (gio) and a
+# terminal, the validators of the menu's files, the format check, git for
+# the list of sources, and readelf for the programs' hardening.
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
-  libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland
-  libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
+  libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
+  x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
 # What making and checking the Debian package needs (dpkg-shlibdeps reads
 # the program with file; hardening-check is in devscripts).
 PACKAGE_PACKAGES="dpkg-dev file lintian devscripts"

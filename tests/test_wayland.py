@@ -1,12 +1,14 @@
-"""The viewer on a Wayland desktop, as X11 programs run there: through
-Xwayland under weston.  Its first frame is the reference picture, a drag
-turns it as on Xvfb, and the close ends it."""
+"""The viewer on the desktops people use, as X11 programs run there:
+through the Xwayland of each desktop's compositor, which is also its X
+window manager (weston; GNOME's mutter; KDE's kwin; sway).  Under each the
+first frame is the reference picture, a drag turns it as on Xvfb, and the
+compositor's own close ends the viewer with status 0 and nothing said."""
 import unittest
 
 from support import runner
+from support.compositors import KINDS, Compositor
 from support.pictures import EDGE_PIXELS, reference
 from support.viewer import Viewer
-from support.xserver import Compositor
 
 DRAG = ((256, 380), (300, 300), (256, 200))
 
@@ -16,19 +18,28 @@ def dragged(viewer):
     return viewer.wait_changed(viewer.first)
 
 
-class UnderWeston(unittest.TestCase):
-    def test_first_frame_drag_and_close_as_on_xvfb(self):
+class UnderEachDesktop(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
         with Viewer(traced=False) as viewer:
-            on_xvfb = dragged(viewer)
-        with Compositor():
+            cls.on_xvfb = dragged(viewer)
+
+    def under(self, kind):
+        with Compositor(kind) as desktop:
             with Viewer(traced=False) as viewer:
                 first, turned = viewer.first, dragged(viewer)
-                status = viewer.close()
+                status = viewer.close(closer=desktop.close_window)
                 viewer.stop()
         self.assertLessEqual(first.differing(reference("smallest")), EDGE_PIXELS)
         self.assertGreater(turned.differing(first), EDGE_PIXELS)  # the drag turned it ...
-        self.assertEqual(turned.differing(on_xvfb), 0)            # ... as on Xvfb
+        self.assertEqual(turned.differing(self.on_xvfb), 0)       # ... as on Xvfb
         self.assertEqual((status, viewer.stderr), (0, ""))
+
+
+# One test a desktop, so that ctest runs them side by side and names the one that fails.
+for kind in KINDS:
+    setattr(UnderEachDesktop, "test_first_frame_drag_and_close_under_" + kind,
+            lambda self, kind=kind: self.under(kind))
 
 
 if __name__ == "__main__":

@@ -38,16 +38,18 @@ def adopt_orphans():
     _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1)
 
 
+def ended(pid):
+    """Whether process pid has ended: reaped here if it is a child (or an
+    adopted orphan), or gone from /proc if another process is its parent."""
+    try:
+        return os.waitpid(pid, os.WNOHANG)[0] == pid
+    except ChildProcessError:
+        return not os.path.exists("/proc/%d" % pid)
+
+
 def wait_gone(pid, timeout, what):
-    """Waits up to timeout seconds for process pid to end: reaped here if it
-    is a child (or an adopted orphan), or gone from /proc if another process
-    is its parent."""
-    def gone():
-        try:
-            return os.waitpid(pid, os.WNOHANG)[0] == pid
-        except ChildProcessError:
-            return not os.path.exists("/proc/%d" % pid)
-    wait_for(gone, timeout=timeout, step=0.02, what="%s (pid %d) to end" % (what, pid))
+    """Waits up to timeout seconds for process pid to end."""
+    wait_for(lambda: ended(pid), timeout=timeout, step=0.02, what="%s (pid %d) to end" % (what, pid))
 
 
 def group_members(group):

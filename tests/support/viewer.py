@@ -165,11 +165,14 @@ class Viewer:
         moves = [word for point in points[1:] for word in ("move", *point)]
         self.pointer("move", *points[0], "press", 1, *moves, "release", 1)
 
-    def close(self, timeout=10, managed=False):
+    def close(self, timeout=10, managed=False, closer=None):
         """Asks the window to close, as a window manager's close button does
-        (where managed is set, the window manager itself is asked), and
-        returns the exit status, which must come within timeout seconds."""
-        if managed:
+        (where managed is set, the window manager itself is asked; closer,
+        where given, is called with the window to close it), and returns the
+        exit status, which must come within timeout seconds."""
+        if closer:
+            closer(self.window)
+        elif managed:
             run("wmctrl", "-i", "-c", self.window)
         else:
             run(CLOSE_WINDOW, self.window)

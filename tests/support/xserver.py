@@ -4,17 +4,14 @@ As a command, `xserver.py run COMMAND...` runs a test on a server of its
 own, so that tests run side by side: the server lives as long as the
 command, and both end with this process, however it ends.  As a module,
 `XServer()` is a context manager for a server of one's own (with a window
-manager, where asked), and `Compositor()` one for a Wayland desktop's X
-server; while either is entered, DISPLAY names its server.
+manager, where asked); while it is entered, DISPLAY names its server.
+The desktops' compositors and their Xwayland are in compositors.py.
 """
 import os
-import re
-import signal
 import subprocess
 import sys
-import tempfile
 
-from support.children import adopt_orphans, group_members, spawn, wait_gone
+from support.children import spawn
 from support.deadlines import read_line_within, wait_for
 
 SCREEN = ["-screen", "0", "1280x1024x24"]
@@ -66,9 +63,11 @@ def alive_and(process, condition):
     return condition()
 
 
-def wait_answering(display, process):
-    """Waits until the X server on display answers."""
-    wait_for(lambda: alive_and(process, lambda: succeeds("xdpyinfo", "-display", display)),
+def wait_answering(display, process, xauthority=None):
+    """Waits until the X server on display (with its authority file, where
+    it has one) answers."""
+    env = dict(os.environ, XAUTHORITY=xauthority) if xauthority else None
+    wait_for(lambda: alive_and(process, lambda: succeeds("xdpyinfo", "-display", display, env=env)),
              timeout=START_SECONDS, what="the X server on %s to answer" % display)
 
 
@@ -83,17 +82,24 @@ def openbox_started():
 
 
 class Display:
-    """DISPLAY names the server while this is entered, and what it named before afterwards."""
+    """DISPLAY (and XAUTHORITY, where the server has an authority file)
+    name the server while this is entered, and what they named before
+    afterwards."""
 
-    def _use(self, display):
-        self.saved = os.environ.get("DISPLAY")
+    NAMES = ("DISPLAY", "XAUTHORITY")
+
+    def _use(self, display, xauthority=None):
+        self.saved = {name: os.environ.get(name) for name in self.NAMES}
         os.environ["DISPLAY"] = display
+        if xauthority:
+            os.environ["XAUTHORITY"] = xauthority
 
     def _restore(self):
-        if self.saved is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = self.saved
+        for name, value in self.saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
 
 
 class XServer(Display):
@@ -123,59 +129,6 @@ class XServer(Display):
             stop_server(self.manager)
         stop_server(self.process)
         self._restore()
-        return False
-
-
-class Compositor(Display):
-    """A Wayland compositor of its own (weston, headless) that runs X
-    clients through Xwayland, on the X display .display.  weston starts
-    Xwayland for the first X client; stopped, it leaves Xwayland and its
-    helpers to their own end, so they are adopted and waited for here."""
-
-    LISTENING = re.compile(r"xserver listening on display (:\d+)")
-
-    def __enter__(self):
-        adopt_orphans()
-        self.runtime = tempfile.TemporaryDirectory(prefix="vessora-wayland-")
-        os.chmod(self.runtime.name, 0o700)
-        log = os.path.join(self.runtime.name, "weston.log")
-        self.process = spawn(["weston", "--backend=headless-backend.so", "--xwayland", "--width=1024",
-                              "--height=768", "--socket=wayland-vessora", "--log=" + log],
-                             env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name), stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-
-        def listening():
-            with open(log, "a+") as written:
-                written.seek(0)
-                return self.LISTENING.search(written.read())
-        try:
-            found = wait_for(lambda: alive_and(self.process, listening), timeout=START_SECONDS,
-                             what="weston to name its X display")
-            self.display = found.group(1)
-            wait_answering(self.display, self.process)
-        except BaseException as error:
-            with open(log) as written:
-                said = written.read()
-            self.__exit__()
-            if isinstance(error, Exception):
-                raise RuntimeError("%s; weston logged:\n%s" % (error, said)) from error
-            raise
-        self._use(self.display)
-        return self
-
-    def __exit__(self, *exc):
-        if hasattr(self, "saved"):
-            self._restore()
-        group = self.process.pid
-        left = [pid for pid in group_members(group) if pid != group]
-        stop_server(self.process)
-        for pid in left:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            wait_gone(pid, STOP_SECONDS, "weston's helper")
-        self.runtime.cleanup()
         return False
 
 
