@@ -22,8 +22,10 @@ SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.j
 
 # A stand-in for any command: it logs its command line and fails (status
 # 7) when that line contains what STANDIN_FAIL says; as dpkg-query it
-# finds every package installed.
+# finds every package installed, and as sudo it runs its command (with
+# the stand-ins still on PATH).
 STANDIN = r"""#!/bin/bash
+[ "${0##*/}" = sudo ] && exec "$@"
 line="${0##*/} $*"
 echo "$line" >>"$STANDIN_LOG"
 if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == *"$STANDIN_FAIL"* ]]; then exit 7; fi
@@ -166,7 +168,7 @@ class TestScript(unittest.TestCase):
     def setUp(self):
         self.tree = Scratch(self)
         self.tree.copy("scripts/test", "scripts/packages.sh")
-        self.tree.stand_in("dpkg-query", "cmake", "ctest", "cpack", "python3", "fuzz")
+        self.tree.stand_in("dpkg-query", "cmake", "ctest", "cpack", "python3", "sudo", "fuzz")
         os.replace(os.path.join(self.tree.bin, "fuzz"), os.path.join(self.tree.dir, "scripts", "fuzz"))
         os.makedirs(os.path.join(self.tree.dir, "build", "pkg"))  # what the package's build would make
 
