@@ -3,8 +3,10 @@
 # project needs, the one list of them, and how the scripts install what is
 # missing (as root, or through sudo) and build.
 
-# What building and running the viewer needs.
-VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev"
+# What building the viewer needs besides a C++ compiler and make, and what
+# running it needs besides: Mesa's drivers.
+BUILD_PACKAGES="cmake libglut-dev libglu1-mesa-dev libgl-dev libx11-dev"
+VIEWER_PACKAGES="make g++ $BUILD_PACKAGES libgl1-mesa-dri"
 # What the tests need besides: a private X server, screenshots, XTest input
 # (and its library, for our pointer),
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window
@@ -17,9 +19,11 @@ VIEWER_PACKAGES="cmake make g++ libglut-dev libglu1-mesa-dev libgl-dev libgl1-me
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
   libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
   x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
-# What making and checking the Debian package needs (dpkg-shlibdeps reads
-# the program with file; hardening-check is in devscripts).
-PACKAGE_PACKAGES="dpkg-dev file lintian devscripts"
+# What making and checking the Debian package needs besides the viewer's
+# build (debian/control's Build-Depends, which test_wiring holds to
+# BUILD_PACKAGES): dpkg-buildpackage and debhelper, lintian, and
+# hardening-check (in devscripts).
+PACKAGE_PACKAGES="dpkg-dev debhelper lintian devscripts"
 # What scripts/fuzz needs: AFL++, the compiler it instruments with, and
 # that compiler's sanitizer runtime (only a Recommends of clang).
 FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"
@@ -117,6 +121,17 @@ build() {
         fi
         cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
     ) 9>"$dir/.build.lock"
+}
+
+# Builds the Debian packages, source and binary, from a copy of this
+# tree (as it stands, committed or not) in build/deb, where
+# dpkg-buildpackage leaves them beside the copy.
+build_package() {
+    rm -rf build/deb
+    mkdir -p build/deb/vessora
+    git ls-files -z --cached --others --exclude-standard |
+        tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C build/deb/vessora
+    (cd build/deb/vessora && dpkg-buildpackage -us -uc)
 }
 
 build_release() {

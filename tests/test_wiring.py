@@ -104,6 +104,18 @@ class PackageLists(unittest.TestCase):
                          [packages("VIEWER_PACKAGES"), packages("TEST_PACKAGES")])
 
 
+class DebianPackage(unittest.TestCase):
+    def test_its_build_depends_are_the_viewer_s_build_packages(self):
+        with open(os.path.join(TOP, "debian", "control")) as control:
+            field = re.search(r"^Build-Depends:((?:.*\n)(?:[ \t].*\n)*)", control.read(), re.M).group(1)
+        depends = {re.sub(r"\s*\(.*\)", "", name).strip() for name in field.split(",") if name.strip()}
+        self.assertEqual(depends - {"debhelper-compat"}, packages("BUILD_PACKAGES"))
+
+    def test_its_changelog_is_the_project_s(self):
+        with open(os.path.join(TOP, "CHANGELOG")) as ours, open(os.path.join(TOP, "debian", "changelog")) as its:
+            self.assertEqual(its.read(), ours.read())
+
+
 class AptLock(unittest.TestCase):
     """apt-get update, which fails at once while another apt holds the
     package lists' lock, is tried again until the lock is free."""
@@ -163,14 +175,13 @@ class TestScript(unittest.TestCase):
     STEPS = ["cmake -S . -B build/test", "cmake --build build/test", "ctest --test-dir build/test",
              "cmake -S . -B build/asan", "cmake --build build/asan", "ctest --test-dir build/asan",
              "fuzz --execs"]
-    PACKAGE_STEPS = ["cmake -S . -B build/pkg", "cmake --build build/pkg", "cpack -G DEB", "python3 tests/tools/package_check.py"]
+    PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "python3 tests/tools/package_check.py"]
 
     def setUp(self):
         self.tree = Scratch(self)
         self.tree.copy("scripts/test", "scripts/packages.sh")
-        self.tree.stand_in("dpkg-query", "cmake", "ctest", "cpack", "python3", "sudo", "fuzz")
+        self.tree.stand_in("dpkg-query", "cmake", "ctest", "git", "dpkg-buildpackage", "python3", "sudo", "fuzz")
         os.replace(os.path.join(self.tree.bin, "fuzz"), os.path.join(self.tree.dir, "scripts", "fuzz"))
-        os.makedirs(os.path.join(self.tree.dir, "build", "pkg"))  # what the package's build would make
 
     def steps(self, env=None):
         status, output, logged = self.tree.run("bash", "scripts/test", env=env)

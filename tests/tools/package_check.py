@@ -1,10 +1,13 @@
-"""Checks the Debian package that cpack made in the build directory given:
-lintian finds no error and no warning in it; installed, it puts the menu's
-entry, icon and metainfo in place, /usr/bin/vessora is hardened as Debian
-builds its packages (hardening-check), ends at the end of its input with
-status 1 and its one line, and draws its first frame on a private X
-server; then the package is removed again.  Needs root (scripts/test runs
-it only then)."""
+"""Checks the Debian packages that dpkg-buildpackage made (scripts/test's
+build_package, in the directory given, the tree it built beside them):
+lintian's pedantic checks find no error and no warning in the source and
+the binary packages; installed, the package puts the menu's entry, icon
+and metainfo in place, /usr/bin/vessora is hardened as Debian builds its
+packages (hardening-check), ends at the end of its input with status 1 and
+its one line, and draws its first frame on a private X server; then the
+package is removed again.  Needs root, and a machine made for the check
+(scripts/fresh's root, as CI's is): it installs the package.
+Usage: package_check.py DIRECTORY"""
 import glob
 import json
 import os
@@ -53,8 +56,8 @@ def assert_hardened(program, build):
     assert len(verdicts) == 7 and not weak, "hardening-check:\n" + report
 
 
-def check(package, build):
-    lint = run("lintian", "--allow-root", package, check=False, timeout=300)
+def check(changes, package, build):
+    lint = run("lintian", "--pedantic", "-I", "--allow-root", changes, check=False, timeout=300)
     complaints = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
     assert not complaints, "lintian: " + "\n".join(complaints)
     if os.path.exists(INSTALLED):
@@ -64,7 +67,7 @@ def check(package, build):
     try:
         assert_hardened(INSTALLED, build)
         for path in ["/usr/share/man/man1/vessora.1.gz"] + [
-                "/usr/share/doc/vessora/" + doc for doc in ("copyright", "changelog.gz", "README.md", "LICENSE")] + [
+                "/usr/share/doc/vessora/" + doc for doc in ("copyright", "changelog.gz", "README.md.gz")] + [
                 "/usr/share/" + menu for menu in MENU_FILES]:
             assert os.path.isfile(path), path + " is not installed"
         assert "MIT" in open("/usr/share/doc/vessora/copyright").read()
@@ -81,10 +84,17 @@ def check(package, build):
     finally:
         run(*APT, "remove", "vessora", timeout=360)
     assert not os.path.exists(INSTALLED)
-    print("package: %s is lintian-clean, installs hardened, runs and removes" % os.path.basename(package))
+    print("package: %s is lintian-clean (pedantic), installs hardened, runs and removes"
+          % os.path.basename(package))
+
+
+def one(pattern):
+    found = glob.glob(pattern)
+    assert len(found) == 1, "expected one %s, found %s" % (pattern, found)
+    return found[0]
 
 
 if __name__ == "__main__":
-    packages = glob.glob(os.path.join(sys.argv[1], "vessora_*.deb"))
-    assert len(packages) == 1, "expected one vessora_*.deb in %s, found %s" % (sys.argv[1], packages)
-    check(packages[0], sys.argv[1])
+    directory = sys.argv[1]
+    check(one(os.path.join(directory, "vessora_*.changes")), one(os.path.join(directory, "vessora_*.deb")),
+          one(os.path.join(directory, "vessora", "obj-*")))
