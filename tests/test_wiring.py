@@ -100,8 +100,11 @@ class PackageLists(unittest.TestCase):
     def test_the_readme_installs_the_same_packages(self):
         with open(os.path.join(TOP, "README.md")) as readme:
             lines = re.findall(r"apt-get install --no-install-recommends ([^#\n]+)", readme.read())
-        self.assertEqual([set(line.split()) for line in lines[:2]],
-                         [packages("VIEWER_PACKAGES"), packages("TEST_PACKAGES")])
+        named = [set(line.split()) for line in lines]
+        self.assertIn(packages("VIEWER_PACKAGES"), named)
+        self.assertIn(packages("TEST_PACKAGES"), named)
+        listed = set().union(*(packages(name) for name in ("VIEWER_PACKAGES", "TEST_PACKAGES", "PACKAGE_PACKAGES")))
+        self.assertEqual(set().union(*named) - listed, set(), "named in the README, in no list of packages.sh")
 
 
 class DebianPackage(unittest.TestCase):
