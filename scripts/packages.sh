@@ -21,9 +21,9 @@ TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace 
   x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
 # What making and checking the Debian package needs besides the viewer's
 # build (debian/control's Build-Depends, which test_wiring holds to
-# BUILD_PACKAGES): dpkg-buildpackage and debhelper, lintian, and
-# hardening-check (in devscripts).
-PACKAGE_PACKAGES="dpkg-dev debhelper lintian devscripts"
+# BUILD_PACKAGES): dpkg-buildpackage and debhelper, lintian,
+# hardening-check (in devscripts), and diffoscope for two builds that differ.
+PACKAGE_PACKAGES="dpkg-dev debhelper lintian devscripts diffoscope-minimal"
 # What scripts/fuzz needs: AFL++, the compiler it instruments with, and
 # that compiler's sanitizer runtime (only a Recommends of clang).
 FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"
@@ -123,15 +123,33 @@ build() {
     ) 9>"$dir/.build.lock"
 }
 
-# Builds the Debian packages, source and binary, from a copy of this
-# tree (as it stands, committed or not) in build/deb, where
-# dpkg-buildpackage leaves them beside the copy.
+# Builds the Debian packages from a copy of this tree (as it stands,
+# committed or not) in DIR (default build/deb), where dpkg-buildpackage
+# leaves them beside the copy; with -b, the binary packages alone.
 build_package() {
-    rm -rf build/deb
-    mkdir -p build/deb/vessora
+    local dir=${1:-build/deb}
+    shift || true
+    rm -rf "$dir"
+    mkdir -p "$dir/vessora"
     git ls-files -z --cached --others --exclude-standard |
-        tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C build/deb/vessora
-    (cd build/deb/vessora && dpkg-buildpackage -us -uc)
+        tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$dir/vessora"
+    (cd "$dir/vessora" && dpkg-buildpackage -us -uc "$@")
+}
+
+# Fails, showing how they differ (diffoscope), unless every binary package
+# in directory A is the same to the byte as the one of its name in B.
+same_packages() {
+    local deb found=no
+    for deb in "$1"/*.deb; do
+        [ -e "$deb" ] || continue
+        found=yes
+        if ! cmp -s "$deb" "$2/${deb##*/}"; then
+            diffoscope "$deb" "$2/${deb##*/}" || true
+            echo "vessora: ${deb##*/} differs between two builds of the same tree" >&2
+            return 1
+        fi
+    done
+    [ $found = yes ] || { echo "vessora: no package in $1 to compare" >&2; return 1; }
 }
 
 build_release() {

@@ -22,14 +22,15 @@ SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.j
 
 # A stand-in for any command: it logs its command line and fails (status
 # 7) when that line contains what STANDIN_FAIL says; as dpkg-query it
-# finds every package installed, and as sudo it runs its command (with
-# the stand-ins still on PATH).
+# finds every package installed, as dpkg-buildpackage it leaves an empty
+# package, and as sudo it runs its command (with the stand-ins on PATH).
 STANDIN = r"""#!/bin/bash
 [ "${0##*/}" = sudo ] && exec "$@"
 line="${0##*/} $*"
 echo "$line" >>"$STANDIN_LOG"
 if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == *"$STANDIN_FAIL"* ]]; then exit 7; fi
 [ "${0##*/}" = dpkg-query ] && printf 'install ok installed'
+[ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
 exit 0
 """
 
@@ -178,7 +179,8 @@ class TestScript(unittest.TestCase):
     STEPS = ["cmake -S . -B build/test", "cmake --build build/test", "ctest --test-dir build/test",
              "cmake -S . -B build/asan", "cmake --build build/asan", "ctest --test-dir build/asan",
              "fuzz --execs"]
-    PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "python3 tests/tools/package_check.py"]
+    PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
+                     "python3 tests/tools/package_check.py"]
 
     def setUp(self):
         self.tree = Scratch(self)
@@ -188,8 +190,10 @@ class TestScript(unittest.TestCase):
 
     def steps(self, env=None):
         status, output, logged = self.tree.run("bash", "scripts/test", env=env)
-        return status, output, [step for line in logged for step in self.STEPS + self.PACKAGE_STEPS
-                                if line.startswith(step)]
+        steps = set(self.STEPS + self.PACKAGE_STEPS)
+        # Each line as the longest step it begins with.
+        return status, output, [max((step for step in steps if line.startswith(step)), key=len) for line in logged
+                                if any(line.startswith(step) for step in steps)]
 
     def test_every_step_runs_in_order(self):
         status, output, ran = self.steps()
@@ -201,6 +205,8 @@ class TestScript(unittest.TestCase):
     def test_a_failing_step_fails_the_run_and_nothing_after_it_runs(self):
         steps = self.STEPS + self.PACKAGE_STEPS
         for i, step in enumerate(steps):
+            if step in steps[:i]:  # fails where it first comes
+                continue
             with self.subTest(failing=step):
                 status, output, ran = self.steps({"STANDIN_FAIL": step, "VESSORA_THROWAWAY_ROOT": "yes"})
                 self.assertNotEqual(status, 0, output)
