@@ -22,8 +22,11 @@ TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace 
 # What making and checking the Debian package needs besides the viewer's
 # build (debian/control's Build-Depends, which test_wiring holds to
 # BUILD_PACKAGES): dpkg-buildpackage and debhelper, lintian,
-# hardening-check (in devscripts), and diffoscope for two builds that differ.
-PACKAGE_PACKAGES="dpkg-dev debhelper lintian devscripts diffoscope-minimal"
+# hardening-check (in devscripts), diffoscope for two builds that differ,
+# a clean chroot's build (sbuild, mmdebstrap, its id maps and zstd) and
+# autopkgtest.
+PACKAGE_PACKAGES="dpkg-dev debhelper lintian devscripts diffoscope-minimal sbuild mmdebstrap uidmap zstd
+  autopkgtest"
 # What scripts/fuzz needs: AFL++, the compiler it instruments with, and
 # that compiler's sanitizer runtime (only a Recommends of clang).
 FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"
@@ -123,6 +126,19 @@ build() {
     ) 9>"$dir/.build.lock"
 }
 
+# The Debian mirror of this machine's own apt sources (deb822 or one-line
+# form), for roots made from it.
+mirror() {
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '
+        function stanza_end() { if (deb && suite && uri != "") { print uri; deb = 0 } deb = suite = 0; uri = "" }
+        /^[ \t]*$/ { stanza_end() }
+        $1 == "Types:"  { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+        $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == "bookworm") suite = 1 }
+        $1 == "URIs:"   { uri = $2 }
+        END { stanza_end() }'
+    awk '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == "bookworm") print $2 }' /etc/apt/sources.list 2>/dev/null || true
+}
+
 # Builds the Debian packages from a copy of this tree (as it stands,
 # committed or not) in DIR (default build/deb), where dpkg-buildpackage
 # leaves them beside the copy; with -b, the binary packages alone.
@@ -134,6 +150,25 @@ build_package() {
     git ls-files -z --cached --others --exclude-standard |
         tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$dir/vessora"
     (cd "$dir/vessora" && dpkg-buildpackage -us -uc "$@")
+}
+
+# Builds the source package in DIR again, as Debian's build daemons do: in
+# a clean chroot of Debian 12 (mmdebstrap's buildd variant, from this
+# machine's mirror) with sbuild in its unshare mode, into DIR-chroot; a
+# Build-Depends missing from debian/control fails it.  The building user
+# is given a range of subordinate ids for it, so this is for a root made
+# for the run alone (as root, or through sudo).
+build_in_chroot() {
+    local dir=$1 as_root=() user
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    user=$(id -un)
+    "${as_root[@]}" usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
+    rm -rf "$dir-chroot"
+    mkdir -p "$dir-chroot"
+    mmdebstrap --quiet --variant=buildd --mode=unshare bookworm "$dir-chroot/bookworm.tar.zst" "$(mirror | head -n 1)"
+    sbuild --chroot-mode=unshare --chroot="$PWD/$dir-chroot/bookworm.tar.zst" --dist=bookworm --arch-any \
+        --no-arch-all --no-source --no-run-lintian --no-run-piuparts --no-run-autopkgtest --nolog \
+        --build-dir="$PWD/$dir-chroot" "$dir"/vessora_*.dsc
 }
 
 # Fails, showing how they differ (diffoscope), unless every binary package

@@ -21,16 +21,20 @@ SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.j
                  [".ci/run"])
 
 # A stand-in for any command: it logs its command line and fails (status
-# 7) when that line contains what STANDIN_FAIL says; as dpkg-query it
-# finds every package installed, as dpkg-buildpackage it leaves an empty
-# package, and as sudo it runs its command (with the stand-ins on PATH).
+# 7) when that line begins with what STANDIN_FAIL says; as dpkg-query it
+# finds every package installed, as dpkg-buildpackage and sbuild it leaves
+# an empty package, and as sudo it runs its command (with the stand-ins on
+# PATH).
 STANDIN = r"""#!/bin/bash
 [ "${0##*/}" = sudo ] && exec "$@"
 line="${0##*/} $*"
 echo "$line" >>"$STANDIN_LOG"
-if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == *"$STANDIN_FAIL"* ]]; then exit 7; fi
+if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == "$STANDIN_FAIL"* ]]; then exit 7; fi
 [ "${0##*/}" = dpkg-query ] && printf 'install ok installed'
 [ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
+if [ "${0##*/}" = sbuild ]; then
+    for arg; do [[ $arg != --build-dir=* ]] || : >"${arg#--build-dir=}/vessora_stand-in.deb"; done
+fi
 exit 0
 """
 
@@ -180,12 +184,14 @@ class TestScript(unittest.TestCase):
              "cmake -S . -B build/asan", "cmake --build build/asan", "ctest --test-dir build/asan",
              "fuzz --execs"]
     PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
-                     "python3 tests/tools/package_check.py"]
+                     "usermod --add-subuids", "mmdebstrap", "sbuild", "python3 tests/tools/package_check.py",
+                     "autopkgtest", "apt-get remove"]
 
     def setUp(self):
         self.tree = Scratch(self)
         self.tree.copy("scripts/test", "scripts/packages.sh")
-        self.tree.stand_in("dpkg-query", "cmake", "ctest", "git", "dpkg-buildpackage", "python3", "sudo", "fuzz")
+        self.tree.stand_in("dpkg-query", "cmake", "ctest", "git", "dpkg-buildpackage", "usermod", "mmdebstrap", "sbuild",
+                           "python3", "autopkgtest", "apt-get", "sudo", "fuzz")
         os.replace(os.path.join(self.tree.bin, "fuzz"), os.path.join(self.tree.dir, "scripts", "fuzz"))
 
     def steps(self, env=None):
