@@ -335,21 +335,23 @@ exit $status
         self.assertEqual(self.roots(), [])
 
     def test_killed_it_leaves_nothing_running_and_the_next_run_removes_its_root(self):
-        process, root = self.start("mount -t tmpfs scratch /tmp && sleep 60")
-        process.kill()
-        process.wait()
+        marker = "61.%d" % os.getpid()  # the command's own sleep, to be found by
+        process, root = self.start("mount -t tmpfs scratch /tmp && sleep " + marker)
 
-        def inside():
+        def running():
             found = []
             for pid in filter(str.isdigit, os.listdir("/proc")):
                 try:
-                    where = os.readlink("/proc/%s/root" % pid)
+                    with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                        if cmdline.read() == b"sleep\0" + marker.encode() + b"\0":
+                            found.append(pid)
                 except OSError:
                     continue
-                if where == root or where.startswith(root + "/"):
-                    found.append(pid)
             return found
-        wait_for(lambda: not inside(), timeout=10, what="the run's processes to end")
+        wait_for(running, timeout=10, what="the command's sleep to start")
+        process.kill()
+        process.wait()
+        wait_for(lambda: not running(), timeout=10, what="the run's processes to end")
         self.assertEqual(self.fresh("true")[0], 0)
         self.assertEqual(self.roots(), [])
 
