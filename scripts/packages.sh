@@ -21,11 +21,11 @@ TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace 
   x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
 # What making and checking the Debian package needs besides the viewer's
 # build (debian/control's Build-Depends, which test_wiring holds to
-# BUILD_PACKAGES): dpkg-buildpackage and debhelper, lintian,
-# hardening-check (in devscripts), diffoscope for two builds that differ,
-# a clean chroot's build (sbuild, mmdebstrap, its id maps and zstd) and
-# autopkgtest.
-PACKAGE_PACKAGES="dpkg-dev debhelper lintian devscripts diffoscope-minimal sbuild mmdebstrap uidmap zstd
+# BUILD_PACKAGES): dpkg-buildpackage (which asks for build-essential) and
+# debhelper, lintian, hardening-check (in devscripts), diffoscope for two
+# builds that differ, a clean chroot's build (sbuild, mmdebstrap, its id
+# maps and zstd) and autopkgtest.
+PACKAGE_PACKAGES="build-essential dpkg-dev debhelper lintian devscripts diffoscope-minimal sbuild mmdebstrap uidmap zstd
   autopkgtest"
 # What scripts/fuzz needs: AFL++, the compiler it instruments with, and
 # that compiler's sanitizer runtime (only a Recommends of clang).
