@@ -37,6 +37,16 @@ FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"
 # source package.
 WINDOWS_PACKAGES="gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32 wine64 dpkg-dev xz-utils"
 
+# Runs the command that follows as root: itself where this is root, else
+# through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
 install_missing() {
     local missing=() package
     for package in "$@"; do
@@ -45,18 +55,13 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local as_root=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null 2>&1; then
-            as_root=(sudo)
-        else
-            echo "vessora: these Debian packages are missing: ${missing[*]}" >&2
-            echo "vessora: install them as root (apt-get install ${missing[*]}), then run this again." >&2
-            exit 1
-        fi
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+        echo "vessora: these Debian packages are missing: ${missing[*]}" >&2
+        echo "vessora: install them as root (apt-get install ${missing[*]}), then run this again." >&2
+        exit 1
     fi
     echo "Installing ${missing[*]}"
-    local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+    local apt=(as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
     apt_update "${apt[@]}"
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
@@ -161,10 +166,9 @@ build_package() {
 # is given a range of subordinate ids for it, so this is for a root made
 # for the run alone (as root, or through sudo).
 build_in_chroot() {
-    local dir=$1 as_root=() user
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    local dir=$1 user
     user=$(id -un)
-    "${as_root[@]}" usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
+    as_root usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
     rm -rf "$dir-chroot"
     mkdir -p "$dir-chroot"
     mmdebstrap --quiet --variant=buildd --mode=unshare bookworm "$dir-chroot/bookworm.tar.zst" "$(mirror | head -n 1)"
