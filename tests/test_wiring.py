@@ -124,6 +124,28 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(its.read(), ours.read())
 
 
+class SamePackages(unittest.TestCase):
+    """The comparison of two builds' packages, which must be able to fail."""
+
+    def compare(self, first, second):
+        tree = Scratch(self)
+        tree.copy("scripts/packages.sh")
+        for name, packages in (("a", first), ("b", second)):
+            os.makedirs(os.path.join(tree.dir, name))
+            for package, content in packages.items():
+                with open(os.path.join(tree.dir, name, package), "w") as out:
+                    out.write(content)
+        return tree.run("bash", "-c", ". scripts/packages.sh && same_packages a b")[:2]
+
+    def test_packages_that_differ_or_are_missing_fail_it(self):
+        self.assertEqual(self.compare({"v_1.deb": "x"}, {"v_1.deb": "x"})[0], 0)
+        status, said = self.compare({"v_1.deb": "x"}, {"v_1.deb": "y"})
+        self.assertEqual(status, 1)
+        self.assertIn("v_1.deb differs between two builds", said)
+        self.assertEqual(self.compare({"v_1.deb": "x"}, {})[0], 1)
+        self.assertEqual(self.compare({}, {})[0], 1)
+
+
 class AptLock(unittest.TestCase):
     """apt-get update, which fails at once while another apt holds the
     package lists' lock, is tried again until the lock is free."""
