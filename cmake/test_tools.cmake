@@ -24,7 +24,7 @@ include(GoogleTest)
 
 # What the tests need besides the build: each tool (a program on PATH,
 # or one of the two libraries below) with the Debian package that has it.
-# scripts/packages.sh installs them all; test_wiring checks that it does.
+# scripts/packages.sh installs them all; test_agreement checks that it does.
 set(TOOL_PACKAGES
   "Xvfb:xvfb" "xdpyinfo:x11-utils" "xprop:x11-utils" "xwd:x11-apps" "xdotool:xdotool"
   "convert:imagemagick" "identify:imagemagick" "apitrace:apitrace" "glxtrace:apitrace-tracers"
@@ -48,7 +48,7 @@ foreach(entry ${TOOL_PACKAGES})
     set(HAVE_${tool} "${TOOL_${tool}}")
   endif()
 endforeach()
-# The list test_wiring compares with scripts/packages.sh.
+# The list test_agreement compares with scripts/packages.sh.
 list(JOIN TOOL_PACKAGES "\n" tool_lines)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tool_packages.txt "${tool_lines}\n")
 

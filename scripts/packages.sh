@@ -1,7 +1,10 @@
 # Sourced by every script here (each of which sets -euo pipefail itself,
 # so this file sets no shell options of its own): the Debian packages the
 # project needs, the one list of them, and how the scripts install what is
-# missing (as root, or through sudo) and build.
+# missing (as root, or through sudo) and build.  Each function checks the
+# status of every step it takes and returns the first failure's, since a
+# caller that checks the function's own status (f || ...) turns set -e off
+# inside it.
 
 # What building the viewer needs besides a C++ compiler and make, and what
 # running it needs besides: Mesa's drivers.
@@ -20,7 +23,7 @@ TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace 
   libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
   x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
 # What making and checking the Debian package needs besides the viewer's
-# build (debian/control's Build-Depends, which test_wiring holds to
+# build (debian/control's Build-Depends, which test_agreement holds to
 # BUILD_PACKAGES): dpkg-buildpackage (which asks for build-essential) and
 # debhelper, lintian, hardening-check (in devscripts), diffoscope for two
 # builds that differ, a clean chroot's build (sbuild, mmdebstrap, its id
@@ -62,7 +65,7 @@ install_missing() {
     fi
     echo "Installing ${missing[*]}"
     local apt=(as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
-    apt_update "${apt[@]}"
+    apt_update "${apt[@]}" || return
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
@@ -118,13 +121,13 @@ build() {
             shift
         fi
     done
-    mkdir -p "$dir"
+    mkdir -p "$dir" || return
     (
-        flock 9
+        flock 9 || exit
         # A misspelt option is a variable that nothing reads, which cmake
         # only warns about: it would build something other than asked.
         said=$(cmake -S . -B "$dir" "${options[@]}" 2>&1) || { echo "$said" >&2; exit 1; }
-        echo "$said"
+        echo "$said" || exit
         if [[ $said == *"Manually-specified variables were not used by the project"* ]]; then
             echo "vessora: cmake was given options that the project does not have (above)" >&2
             exit 1
@@ -152,10 +155,12 @@ mirror() {
 build_package() {
     local dir=${1:-build/deb}
     shift || true
-    rm -rf "$dir"
-    mkdir -p "$dir/vessora"
-    git ls-files -z --cached --others --exclude-standard |
-        tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$dir/vessora"
+    rm -rf "$dir" || return
+    mkdir -p "$dir/vessora" || return
+    git ls-files -z --cached --others --exclude-standard >"$dir/files" || return
+    tar --null --ignore-failed-read -T "$dir/files" -cf "$dir/vessora.tar" 2>/dev/null || return
+    tar -xf "$dir/vessora.tar" -C "$dir/vessora" || return
+    rm -f "$dir/files" "$dir/vessora.tar" || return
     (cd "$dir/vessora" && dpkg-buildpackage -us -uc "$@")
 }
 
@@ -167,11 +172,12 @@ build_package() {
 # for the run alone (as root, or through sudo).
 build_in_chroot() {
     local dir=$1 user
-    user=$(id -un)
-    as_root usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
-    rm -rf "$dir-chroot"
-    mkdir -p "$dir-chroot"
-    mmdebstrap --quiet --variant=buildd --mode=unshare bookworm "$dir-chroot/bookworm.tar.zst" "$(mirror | head -n 1)"
+    user=$(id -un) || return
+    as_root usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user" || return
+    rm -rf "$dir-chroot" || return
+    mkdir -p "$dir-chroot" || return
+    mmdebstrap --quiet --variant=buildd --mode=unshare bookworm "$dir-chroot/bookworm.tar.zst" "$(mirror | head -n 1)" ||
+        return
     sbuild --chroot-mode=unshare --chroot="$PWD/$dir-chroot/bookworm.tar.zst" --dist=bookworm --arch-any \
         --no-arch-all --no-source --no-run-lintian --no-run-piuparts --no-run-autopkgtest --nolog \
         --build-dir="$PWD/$dir-chroot" "$dir"/vessora_*.dsc
@@ -202,6 +208,6 @@ build_release() {
 # (the viewer's, the tests' mouse's, their peers') comes from it; the
 # support itself is found on PYTHONPATH.
 use_build() {
-    build "$@"
+    build "$@" || return
     export VESSORA_BUILD=$PWD/$1 PYTHONPATH=$PWD/tests
 }

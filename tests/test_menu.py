@@ -9,15 +9,15 @@ import tempfile
 import unittest
 
 from support import runner
-from support.build import VESSORA
+from support.build import SOURCE, VESSORA
 from support.children import adopt_orphans, run, wait_gone
 from support.deadlines import wait_for
-from support.pictures import EDGE_PIXELS, TOP, reference
+from support.pictures import EDGE_PIXELS, reference
 from support.texts import APP_ID, ASK_THICKNESS, TITLE
 from support.viewer import viewer_env, wait_drawn, windows_titled, xdotool
 from support.xserver import XServer
 
-ENTRY = os.path.join(TOP, "docs", APP_ID + ".desktop")
+ENTRY = os.path.join(SOURCE, "docs", APP_ID + ".desktop")
 # Every key that typing the answers presses.
 KEYS = ["0", "1", "2", "4", "Return"]
 

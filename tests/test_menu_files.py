@@ -9,10 +9,10 @@ import tempfile
 import unittest
 
 from support import runner
+from support.build import BUILD
 from support.children import run
 from support.pictures import ICON_SIZE, SCREENSHOT, make_icon
 from support.texts import APP_ID
-
 
 
 def rgba(png):
@@ -24,7 +24,7 @@ class InstalledMenuFiles(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory(prefix="vessora-install-")
         cls.prefix = cls.tmp.name
-        run("cmake", "--install", os.environ["VESSORA_BUILD"], "--prefix", cls.prefix)
+        run("cmake", "--install", BUILD, "--prefix", cls.prefix)
 
     @classmethod
     def tearDownClass(cls):

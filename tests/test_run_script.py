@@ -6,10 +6,11 @@ import os
 import unittest
 
 from support import runner
+from support.build import SOURCE
 from support.texts import SHOWN
 from support.viewer import Viewer
 
-RUN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts", "run")
+RUN = os.path.join(SOURCE, "scripts", "run")
 # Long enough for scripts/run to build the viewer first.
 BUILD_SECONDS = 240
 

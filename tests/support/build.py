@@ -1,7 +1,11 @@
-"""The build under test, which VESSORA_BUILD names: CMake sets it for every
-test, and the scripts export it for what they run outside ctest.  Every
-program's path comes from it; where it is not set, each path says so."""
+"""The source tree, and the build under test, which VESSORA_BUILD names:
+CMake sets it for every test, and the scripts export it for what they run
+outside ctest.  Every program's path comes from it; where it is not set,
+each path says so."""
 import os
+
+# The clone the tests belong to: two folders up from here.
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 BUILD = os.environ.get("VESSORA_BUILD") or "(VESSORA_BUILD names no build)"
 

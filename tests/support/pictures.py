@@ -4,12 +4,12 @@ the README's screenshot."""
 import os
 import subprocess
 
+from support.build import SOURCE
 from support.texts import LARGEST, MIDDLE, SMALLEST
 
-TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-REFERENCE = os.path.join(TOP, "tests", "reference")
-SCREENSHOT = os.path.join(TOP, "docs", "screenshot.png")
-ICON = os.path.join(TOP, "docs", "invalid.vessora.vessora.png")
+REFERENCE = os.path.join(SOURCE, "tests", "reference")
+SCREENSHOT = os.path.join(SOURCE, "docs", "screenshot.png")
+ICON = os.path.join(SOURCE, "docs", "invalid.vessora.vessora.png")
 ICON_SIZE = 256
 
 class Image:

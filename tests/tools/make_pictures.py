@@ -5,7 +5,8 @@ and look at every picture before committing it."""
 import os
 import subprocess
 
-from support.pictures import ICON, REFERENCE, REFERENCES, SCREENSHOT, TOP, make_icon
+from support.build import SOURCE
+from support.pictures import ICON, REFERENCE, REFERENCES, SCREENSHOT, make_icon
 from support.sessions import picture
 from support.texts import SHOWN
 from support.xserver import XServer
@@ -18,9 +19,9 @@ def main():
     with XServer():
         for path, answers, drag_up in PICTURES:
             picture(answers, drag_up).save_png(path)
-            print("wrote", os.path.relpath(path, TOP))
+            print("wrote", os.path.relpath(path, SOURCE))
     make_icon(SCREENSHOT, ICON)
-    print("wrote", os.path.relpath(ICON, TOP))
+    print("wrote", os.path.relpath(ICON, SOURCE))
 
 
 if __name__ == "__main__":

@@ -5,17 +5,16 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-from support.build import VESSORA, program
-from support.pictures import TOP
+from support.build import SOURCE, VESSORA, program
 from support.sessions import whole_session
 from support.texts import SHOWN
 from support.viewer import Viewer
 from support.xserver import XServer
 
-OUR_SOURCES = tuple(os.path.join(TOP, folder) + "/" for folder in ("app", "input", "model"))
+OUR_SOURCES = tuple(os.path.join(SOURCE, folder) + "/" for folder in ("app", "input", "model"))
 
 
-CANARY_SOURCE = os.path.join(TOP, "tests", "canaries", "uninitialised.cpp")
+CANARY_SOURCE = os.path.join(SOURCE, "tests", "canaries", "uninitialised.cpp")
 
 
 def in_our_code(error, sources=OUR_SOURCES):

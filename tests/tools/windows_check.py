@@ -14,9 +14,9 @@ import os
 import subprocess
 import sys
 
-from support.build import VESSORA
+from support.build import SOURCE, VESSORA
 from support.children import run
-from support.pictures import EDGE_PIXELS, REFERENCES, TOP, reference
+from support.pictures import EDGE_PIXELS, REFERENCES, reference
 from support.sessions import picture
 from support.viewer import Viewer
 from support.xserver import XServer
@@ -25,7 +25,7 @@ WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 FIRST_DISPLAY_DEVICE = ["-display", r"\\.\DISPLAY1"]
 # A prefix of its own, kept between runs (preparing one takes seconds).
-PREFIX = os.path.join(TOP, "build", "windows-deps", "wineprefix")
+PREFIX = os.path.join(SOURCE, "build", "windows-deps", "wineprefix")
 WINE_ENV = {"WINEPREFIX": PREFIX, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 # Streams that end before all three answers are accepted: junk, numbers

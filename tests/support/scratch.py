@@ -1,0 +1,174 @@
+"""Scratch trees inside the build, where the wiring tests run the real
+scripts (.ci/run, scripts/test, scripts/fresh, scripts/packages.sh's
+functions) with stand-ins for the commands they call."""
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+
+from support.build import BUILD, SOURCE
+
+# A stand-in for any command: it logs its command line and fails (status
+# 7) when that line begins with what STANDIN_FAIL says; as dpkg-query it
+# finds every package installed, as dpkg-buildpackage and sbuild it leaves
+# an empty package, and as sudo it runs its command (with the stand-ins on
+# PATH).
+STANDIN = r"""#!/bin/bash
+[ "${0##*/}" = sudo ] && exec "$@"
+line="${0##*/} $*"
+echo "$line" >>"$STANDIN_LOG"
+if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == "$STANDIN_FAIL"* ]]; then exit 7; fi
+[ "${0##*/}" = dpkg-query ] && printf 'install ok installed'
+[ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
+if [ "${0##*/}" = sbuild ]; then
+    for arg; do [[ $arg != --build-dir=* ]] || : >"${arg#--build-dir=}/vessora_stand-in.deb"; done
+fi
+exit 0
+"""
+# Variables of the environment that would change what a script does.
+SCRIPTS_OWN = ("CI", "VESSORA_THROWAWAY_ROOT")
+
+
+def packages(name):
+    """A list of scripts/packages.sh, as a set."""
+    listed = subprocess.run(["bash", "-c", '. scripts/packages.sh && echo "$%s"' % name], cwd=SOURCE,
+                            capture_output=True, text=True, check=True, timeout=30).stdout
+    return set(listed.split())
+
+
+class Scratch:
+    """A scratch tree inside the build, with stand-ins on its PATH; it goes
+    with the test that made it."""
+
+    def __init__(self, test):
+        self.dir = tempfile.mkdtemp(prefix="wiring-", dir=BUILD)
+        test.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        self.bin = os.path.join(self.dir, "bin")
+        os.mkdir(self.bin)
+        self.log = os.path.join(self.dir, "log")
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def copy(self, *paths):
+        for path in paths:
+            os.makedirs(self.path(os.path.dirname(path)), exist_ok=True)
+            shutil.copy2(os.path.join(SOURCE, path), self.path(path))
+
+    def write(self, path, text):
+        path = self.path(path)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as out:
+            out.write(text)
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
+
+    def edit(self, path, old, new):
+        """Replaces old by new in the tree's copy of path, which must hold it."""
+        with open(self.path(path)) as text:
+            content = text.read()
+        assert old in content, "%r is not in %s" % (old, path)
+        self.write(path, content.replace(old, new))
+
+    def stand_in(self, *names, at=None):
+        """Stand-ins for commands on the tree's PATH, or for the script at
+        a path of the tree (at)."""
+        for name in names:
+            self.write(at or os.path.join("bin", name), STANDIN)
+
+    def run(self, *command, env=None, timeout=120):
+        """Runs command in the tree; returns (status, output, the stand-ins' log lines)."""
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        full_env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"], STANDIN_LOG=self.log)
+        for name in SCRIPTS_OWN:
+            full_env.pop(name, None)
+        full_env.update(env or {})
+        done = subprocess.run(command, cwd=self.dir, env=full_env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
+        logged = []
+        if os.path.exists(self.log):
+            with open(self.log) as log:
+                logged = log.read().splitlines()
+        return done.returncode, done.stdout, logged
+
+
+def mounts_under(path):
+    """This process's mounts at or under path, without their ids (which a
+    remount renews): what a run in a tree there could have changed."""
+    with open("/proc/self/mountinfo") as table:
+        fields = [line.split() for line in table]
+    return sorted(" ".join(entry[3:]) for entry in fields
+                  if entry[4] == path or entry[4].startswith(path.rstrip("/") + "/"))
+
+
+class FreshClone:
+    """A clone of this tree in a scratch tree, with the working tree's
+    scripts/fresh and packages.sh, and a stand-in debootstrap that makes a
+    root of this machine's own bash and a few programs; scripts/fresh needs
+    root.  The test that makes one fails if a mount under the scratch tree
+    outlives it."""
+
+    DEBOOTSTRAP = r"""#!/bin/bash
+set -euo pipefail
+root=${@: -2:1}
+[ -z "${DEBOOTSTRAP_FAILS:-}" ] || { echo "E: Couldn't download packages" >&2; exit 1; }
+mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
+echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
+echo root:x:0: >"$root/etc/group"
+for link in bin lib lib64; do ln -s usr/$link "$root/$link"; done
+for program in bash env setpriv sleep touch mount umount; do
+    path=$(command -v $program)
+    cp "$path" "$root/usr/bin/"
+    for library in $(ldd "$path" | grep -o '/[^ ]*'); do
+        mkdir -p "$root$(dirname "$library")"
+        cp -n "$library" "$root$library"
+    done
+done
+"""
+
+    # Runs scripts/fresh (its path, then its arguments) in a mount namespace
+    # of the test's own, where the scratch tree is a shared mount, as
+    # systemd makes every mount: a mount of the run's that propagated back
+    # would show under the tree in this namespace, where nothing may change.
+    # The mount that holds the tree is made private first, in this
+    # namespace alone, so that nothing of the test's reaches the machine.
+    ON_SHARED_MOUNTS = r"""
+set -e
+mount --make-rprivate "$(findmnt --noheadings --output TARGET --target "$0")"
+mount --bind "$0" "$0"
+mount --make-rshared "$0"
+set +e
+table() { cut -d' ' -f3- /proc/self/mountinfo | awk -v tree="$0" '$3 == tree || index($3, tree "/") == 1' | sort; }
+before=$(table)
+status=0
+bash "$@" || status=$?
+[ "$(table)" = "$before" ] || { echo "the mounts that propagated back:"; diff <(echo "$before") <(table); exit 99; }
+exit $status
+"""
+
+    def __init__(self, test, path="clone"):
+        self.test = test
+        self.tree = Scratch(test)
+        self.tree.write("bin/debootstrap", self.DEBOOTSTRAP)
+        self.clone = self.make_clone(path)
+        mounts = mounts_under(self.tree.dir)
+        test.addCleanup(lambda: test.assertEqual(mounts_under(self.tree.dir), mounts, "a mount outlived the run"))
+
+    def make_clone(self, path):
+        clone = self.tree.path(path)
+        subprocess.run(["git", "clone", "--quiet", SOURCE, clone], check=True, timeout=60)
+        for script in ("scripts/fresh", "scripts/packages.sh"):
+            shutil.copy2(os.path.join(SOURCE, script), os.path.join(clone, script))
+        return clone
+
+    def fresh(self, *command, clone=None, env=None):
+        """scripts/fresh run to its end with command; (status, output, _)."""
+        return self.tree.run("unshare", "--mount", "--propagation", "unchanged", "bash", "-c", self.ON_SHARED_MOUNTS,
+                             self.tree.dir, os.path.join(clone or self.clone, "scripts", "fresh"), *command, env=env)
+
+    def roots(self, clone=None):
+        """What runs have left in the clone's build/: roots, their locks and logs."""
+        build = os.path.join(clone or self.clone, "build")
+        return [os.path.join(build, name) for name in os.listdir(build)
+                if name.startswith("fresh.")] if os.path.isdir(build) else []

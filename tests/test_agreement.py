@@ -1,0 +1,42 @@
+"""What must agree with what: the packages the scripts install hold every
+tool the tests look for, the README names the scripts' own lists, and
+debian/ agrees with the project (its build's packages, its changelog)."""
+import os
+import re
+import unittest
+
+from support import runner
+from support.build import BUILD, SOURCE
+from support.scratch import packages
+
+
+class PackageLists(unittest.TestCase):
+    def test_what_the_tests_look_for_is_installed(self):
+        with open(os.path.join(BUILD, "tool_packages.txt")) as tools:
+            needed = {line.split(":")[1] for line in tools.read().split()}
+        self.assertEqual(needed - packages("TEST_PACKAGES"), set(), "not in TEST_PACKAGES")
+
+    def test_the_readme_installs_the_same_packages(self):
+        with open(os.path.join(SOURCE, "README.md")) as readme:
+            lines = re.findall(r"apt-get install --no-install-recommends ([^#\n]+)", readme.read())
+        named = [set(line.split()) for line in lines]
+        self.assertIn(packages("VIEWER_PACKAGES"), named)
+        self.assertIn(packages("TEST_PACKAGES"), named)
+        listed = set().union(*(packages(name) for name in ("VIEWER_PACKAGES", "TEST_PACKAGES", "PACKAGE_PACKAGES")))
+        self.assertEqual(set().union(*named) - listed, set(), "named in the README, in no list of packages.sh")
+
+
+class DebianPackage(unittest.TestCase):
+    def test_its_build_depends_are_the_viewer_s_build_packages(self):
+        with open(os.path.join(SOURCE, "debian", "control")) as control:
+            field = re.search(r"^Build-Depends:((?:.*\n)(?:[ \t].*\n)*)", control.read(), re.M).group(1)
+        depends = {re.sub(r"\s*\(.*\)", "", name).strip() for name in field.split(",") if name.strip()}
+        self.assertEqual(depends - {"debhelper-compat"}, packages("BUILD_PACKAGES"))
+
+    def test_its_changelog_is_the_project_s(self):
+        with open(os.path.join(SOURCE, "CHANGELOG")) as ours, open(os.path.join(SOURCE, "debian", "changelog")) as its:
+            self.assertEqual(its.read(), ours.read())
+
+
+if __name__ == "__main__":
+    runner.main()

@@ -1,0 +1,79 @@
+"""The scripts' own functions (scripts/packages.sh), each run for real in a
+scratch tree: the comparison of two builds' packages, apt's update beside
+another apt, and the refusal to build as root in a user's clone."""
+import os
+import unittest
+
+from support import runner
+from support.scratch import Scratch
+
+
+class SamePackages(unittest.TestCase):
+    """The comparison of two builds' packages, which must be able to fail."""
+
+    def compare(self, first, second):
+        tree = Scratch(self)
+        tree.copy("scripts/packages.sh")
+        for name, packages in (("a", first), ("b", second)):
+            os.makedirs(tree.path(name))
+            for package, content in packages.items():
+                with open(tree.path(name, package), "w") as out:
+                    out.write(content)
+        return tree.run("bash", "-c", ". scripts/packages.sh && same_packages a b")[:2]
+
+    def test_packages_that_differ_or_are_missing_fail_it(self):
+        self.assertEqual(self.compare({"v_1.deb": "x"}, {"v_1.deb": "x"})[0], 0)
+        status, said = self.compare({"v_1.deb": "x"}, {"v_1.deb": "y"})
+        self.assertEqual(status, 1)
+        self.assertIn("v_1.deb differs between two builds", said)
+        self.assertEqual(self.compare({"v_1.deb": "x"}, {})[0], 1)
+        self.assertEqual(self.compare({}, {})[0], 1)
+
+
+class AptLock(unittest.TestCase):
+    """apt-get update, which fails at once while another apt holds the
+    package lists' lock, is tried again until the lock is free."""
+
+    APT = r"""#!/bin/bash
+echo "apt-get $*" >>"$STANDIN_LOG"
+calls=$(wc -l <"$STANDIN_LOG")
+if [ "$calls" -le "${BUSY_CALLS:-0}" ]; then
+    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2
+    exit 100
+fi
+[ -z "${BROKEN:-}" ] || { echo "E: The repository is not signed." >&2; exit 100; }
+"""
+
+    def update(self, **env):
+        tree = Scratch(self)
+        tree.copy("scripts/packages.sh")
+        tree.write("bin/apt-get", self.APT)
+        status, output, calls = tree.run("bash", "-c", ". scripts/packages.sh && apt_update apt-get", env=env)
+        return status, output, len(calls)
+
+    def test_the_update_waits_for_the_lock_then_fails_naming_it(self):
+        self.assertEqual(self.update(BUSY_CALLS="2")[::2], (0, 3))
+        status, output, calls = self.update(BUSY_CALLS="99", APT_LOCK_SECONDS="1")
+        self.assertEqual(status, 1)
+        self.assertIn("another apt held the package lists' lock for 1 s", output)
+
+    def test_any_other_failure_fails_at_once(self):
+        status, output, calls = self.update(BROKEN="yes")
+        self.assertEqual((status, calls), (1, 1))
+        self.assertIn("not signed", output)
+
+
+@unittest.skipUnless(os.geteuid() == 0, "only root can be root in another user's clone")
+class RootInAUsersClone(unittest.TestCase):
+    def test_a_script_run_as_root_in_a_users_clone_refuses_before_it_builds(self):
+        tree = Scratch(self)
+        tree.copy("scripts/run", "scripts/packages.sh")
+        tree.stand_in("dpkg-query", "cmake")
+        os.chown(tree.dir, 65534, 65534)  # nobody's clone
+        status, output, logged = tree.run("bash", "scripts/run", env={"DISPLAY": ":0"})
+        self.assertEqual((status, logged), (1, []), output)
+        self.assertIn("not as root", output)
+
+
+if __name__ == "__main__":
+    runner.main()
