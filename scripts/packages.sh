@@ -74,7 +74,9 @@ install_missing() {
 # does not: it fails at once while another one holds the lists' lock, so
 # it is tried again until APT_LOCK_SECONDS (default 300) have passed.
 apt_update() {
-    local deadline=$((SECONDS + ${APT_LOCK_SECONDS:-300})) said
+    local seconds deadline said
+    seconds=$(whole_number APT_LOCK_SECONDS "${APT_LOCK_SECONDS:-300}" 0) || return
+    deadline=$((SECONDS + seconds))
     until said=$("$@" update -qq 2>&1); do
         if [[ $said != *"Could not get lock"* ]]; then
             echo "$said" >&2
@@ -82,12 +84,58 @@ apt_update() {
         fi
         if [ $SECONDS -ge $deadline ]; then
             echo "$said" >&2
-            echo "vessora: another apt held the package lists' lock for ${APT_LOCK_SECONDS:-300} s; try again when it is done" >&2
+            echo "vessora: another apt held the package lists' lock for $seconds s; try again when it is done" >&2
             return 1
         fi
         sleep 1
     done
     [ -z "$said" ] || echo "$said"
+}
+
+# Prints VALUE, the setting NAME, once it is shown to be a whole number
+# (digits alone, six at most) no smaller than LEAST; otherwise says so,
+# naming the setting, and fails.  No value from the environment reaches
+# shell arithmetic or a command line before it has passed here.
+whole_number() {
+    local name=$1 value=$2 least=$3
+    if [[ ! $value =~ ^[0-9]{1,6}$ ]] || [ "$((10#$value))" -lt "$least" ]; then
+        printf 'vessora: %s must be a whole number from %s to 999999, not %q\n' "$name" "$least" "$value" >&2
+        return 1
+    fi
+    echo "$((10#$value))"
+}
+
+# The mark that scripts/fresh puts in a root it has made for one run: root's
+# own file, holding the token that it hands that run's command as
+# VESSORA_THROWAWAY_ROOT.  A user cannot make such a file, and a variable
+# alone proves nothing.
+THROWAWAY_MARK=/run/vessora-throwaway-root
+
+# Whether this is a root that scripts/fresh made for this run alone, where
+# a step may install packages and change users: the mark is a file of
+# root's (not a link, writable by root alone) holding the token that
+# VESSORA_THROWAWAY_ROOT gives.
+made_for_this_run() {
+    local token=${VESSORA_THROWAWAY_ROOT:-} mark=$THROWAWAY_MARK
+    [[ $token =~ ^[0-9a-f]{32}$ ]] || return 1
+    [ -f "$mark" ] && [ ! -L "$mark" ] || return 1
+    [[ $(stat -c %u:%A "$mark") == 0:-????-??-? ]] || return 1
+    [ "$(cat "$mark")" = "$token" ]
+}
+
+# Says so when a filesystem that holds one of the folders given is (all but)
+# full, naming it: a step that failed for want of space often says only
+# that a download or a write failed.
+say_if_full() {
+    local folder free target
+    for folder in "$@"; do
+        [ -d "$folder" ] || continue
+        read -r free target < <(df --output=avail,target "$folder" 2>/dev/null | tail -n 1) || continue
+        if [[ $free =~ ^[0-9]+$ ]] && [ "$free" -lt 65536 ]; then
+            echo "vessora: no space left on the device: $target (which holds $folder) has only $((free / 1024)) MB free" >&2
+        fi
+    done
+    return 0
 }
 
 # Called first by every script that builds: a clone that a user owns is

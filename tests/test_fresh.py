@@ -90,6 +90,115 @@ class FreshScript(unittest.TestCase):
                 self.assertEqual(got[0], 0, got[1])
                 self.assertEqual(self.roots(clone), [])
 
+    def plant(self, name, target=None):
+        """An entry named name in the clone's build/: a link to target, or
+        (with no target) a folder of root's with a lock beside it that
+        names it, as a run makes them; returns its path."""
+        build = os.path.join(self.runs.clone, "build")
+        os.makedirs(build, exist_ok=True)
+        path = os.path.join(build, name)
+        if target:
+            os.symlink(target, path)
+        else:
+            os.mkdir(path)
+            info = os.stat(path)
+            with open(path + ".lock", "w") as lock:
+                lock.write("%d:%d\n" % (info.st_dev, info.st_ino))
+        return path
+
+    def test_the_sweep_removes_only_roots_that_runs_made_and_names_the_rest(self):
+        elsewhere = self.runs.tree.path("elsewhere")
+        for path in (elsewhere, elsewhere + ".log", elsewhere + ".lock"):
+            os.mkdir(path)
+        left = {"a link to a folder elsewhere": self.plant("fresh.evil", elsewhere)}
+        left["a folder of a user's"] = self.plant("fresh.users")
+        os.chown(left["a folder of a user's"], 65534, 65534)
+        left["a folder with no lock"] = self.plant("fresh.nolock")
+        os.remove(left["a folder with no lock"] + ".lock")
+        left["a lock of a user's"] = self.plant("fresh.userslock")
+        os.chown(left["a lock of a user's"] + ".lock", 65534, 65534)
+        left["a lock made for another folder"] = self.plant("fresh.other")
+        with open(left["a lock made for another folder"] + ".lock", "w") as lock:
+            lock.write("1:2\n")
+        left["a link to a lock"] = self.plant("fresh.linkedlock")
+        os.remove(left["a link to a lock"] + ".lock")
+        os.symlink(elsewhere + ".lock", left["a link to a lock"] + ".lock")
+        stale = self.plant("fresh.stale")
+        # A mount point, with a lock that names it, made in the run's namespace.
+        mounted = os.path.join(self.runs.clone, "build", "fresh.mounted")
+        os.mkdir(mounted)
+        status, output, _ = self.fresh("true", env={"FIRST": 'mount -t tmpfs m "%s" && stat -c %%d:%%i "%s" >"%s.lock"'
+                                                    % (mounted, mounted, mounted)})
+        self.assertEqual(status, 0, output)
+        self.assertIn("removed %s, left by an earlier run" % stale, output)
+        self.assertFalse(os.path.lexists(stale) or os.path.lexists(stale + ".lock"))
+        for path in (elsewhere, elsewhere + ".log", elsewhere + ".lock"):
+            self.assertTrue(os.path.isdir(path), path)
+        for case, path in dict(left, **{"a mount point": mounted}).items():
+            with self.subTest(case):
+                self.assertTrue(os.path.lexists(path), path)
+                self.assertIn("%s is not a root that a run of this script made" % path, output)
+
+    def test_root_in_a_clone_that_a_user_could_change_is_refused_before_anything_is_touched(self):
+        elsewhere = self.runs.tree.path("elsewhere")
+        os.mkdir(elsewhere)
+        link = self.plant("fresh.evil", elsewhere)
+        parent = self.runs.tree.path("open")
+        os.mkdir(parent)
+        os.chmod(parent, 0o777)
+        cases = {"a clone of a user's": self.runs.clone, "a folder above it that all may write":
+                 self.runs.make_clone("open/clone")}
+        subprocess.run(["chown", "-R", "65534:65534", self.runs.clone], check=True, timeout=30)
+        for case, clone in cases.items():
+            with self.subTest(case):
+                status, output, _ = self.fresh("true", clone=clone)
+                self.assertEqual(status, 1, output)
+                self.assertIn("run it as root only in a clone that root owns", output)
+                self.assertNotIn("a minimal Debian", output)
+        self.assertTrue(os.path.islink(link) and os.path.isdir(elsewhere))
+        self.assertFalse(os.path.exists(os.path.join(cases["a folder above it that all may write"], "build")))
+
+    def test_a_build_folder_that_is_a_link_is_refused(self):
+        elsewhere = self.runs.tree.path("elsewhere")
+        os.mkdir(elsewhere)
+        os.symlink(elsewhere, os.path.join(self.runs.clone, "build"))
+        status, output, _ = self.fresh("true")
+        self.assertEqual(status, 1, output)
+        self.assertIn("build/ must be a folder of root's alone", output)
+        self.assertEqual(os.listdir(elsewhere), [])
+
+    def test_runs_started_at_once_all_pass(self):
+        runs = [subprocess.Popen(["bash", os.path.join(self.runs.clone, "scripts", "fresh"), "true"],
+                                 env=dict(os.environ, PATH=self.runs.tree.bin + os.pathsep + os.environ["PATH"]),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                for _ in range(8)]
+        for run in runs:
+            said = run.communicate(timeout=120)[0].decode()
+            self.assertEqual(run.returncode, 0, said)
+        self.assertEqual(self.roots(), [])
+
+    def test_a_limit_that_is_no_number_is_refused_and_run_nowhere(self):
+        planted = self.runs.tree.path("planted")
+        for value in ("a[$(touch %s)]" % planted, "abc", "0", "1e3", "-5"):
+            with self.subTest(value=value):
+                status, output, _ = self.fresh("true", env={"FRESH_MINUTES": value})
+                self.assertEqual(status, 1, output)
+                self.assertIn("FRESH_MINUTES must be a whole number", output)
+                self.assertFalse(os.path.exists(planted))
+
+    def test_a_full_disk_is_said_as_such(self):
+        small = self.runs.tree.path("small")
+        os.mkdir(small)
+        clone = os.path.join(small, "clone")
+        status, output, _ = self.fresh("true", clone=clone, env={
+            "DEBOOTSTRAP_FILLS": "yes",
+            "FIRST": 'mount -t tmpfs -o size=128m small "%s" && cp -a "%s" "%s"' % (small, self.runs.clone, clone)})
+        self.assertEqual(status, 1, output)
+        # Said when debootstrap fails (the disk had room before), though what
+        # it said went to a log on the full disk.
+        self.assertRegex(output, r"== a minimal Debian 12 .*\n(.*\n)*vessora: no space left on the device: %s/"
+                                 r".* has only 0 MB free" % small)
+
     def test_a_clone_whose_path_has_a_space_is_refused(self):
         spaced = self.runs.make_clone("a b/clone")
         status, output, _ = self.fresh("true", clone=spaced)

@@ -57,6 +57,16 @@ fi
         self.assertEqual(status, 1)
         self.assertIn("another apt held the package lists' lock for 1 s", output)
 
+    def test_a_wait_that_is_no_number_is_refused_and_runs_nothing(self):
+        tree = Scratch(self)
+        planted = tree.path("planted")
+        for value in ("a[$(touch %s)]" % planted, "soon", "-1"):
+            with self.subTest(value=value):
+                status, output, calls = self.update(APT_LOCK_SECONDS=value)
+                self.assertEqual((status, calls), (1, 0), output)
+                self.assertIn("APT_LOCK_SECONDS must be a whole number", output)
+                self.assertFalse(os.path.exists(planted))
+
     def test_any_other_failure_fails_at_once(self):
         status, output, calls = self.update(BROKEN="yes")
         self.assertEqual((status, calls), (1, 1))

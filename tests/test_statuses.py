@@ -11,7 +11,7 @@ import unittest
 
 from support import runner
 from support.build import SOURCE
-from support.scratch import FreshClone, Scratch
+from support.scratch import TOKEN, FreshClone, Scratch
 
 SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.join(SOURCE, "scripts"))] +
                  [".ci/run"])
@@ -76,19 +76,42 @@ class TestScript(unittest.TestCase):
                            "python3", "autopkgtest", "apt-get", "sudo")
         self.tree.stand_in("fuzz", at="scripts/fuzz")
 
-    def steps(self, env=None):
-        status, output, logged = self.tree.run("bash", "scripts/test", env=env)
+    def steps(self, env=None, mark=None):
+        status, output, logged = self.tree.run("bash", "scripts/test", env=env, mark=mark)
         steps = set(self.STEPS + self.PACKAGE_STEPS)
         # Each line as the longest step it begins with.
         return status, output, [max((step for step in steps if line.startswith(step)), key=len) for line in logged
                                 if any(line.startswith(step) for step in steps)]
 
+    def in_a_root_made_for_the_run(self, env=None, mark=None):
+        """The steps, where scripts/fresh's mark and its token say this is a
+        root made for this run (as root alone can show: a mount namespace
+        of the test's own holds the mark)."""
+        if os.geteuid() != 0:
+            self.skipTest("only root can show a root made for the run")
+        return self.steps(dict(env or {}, VESSORA_THROWAWAY_ROOT=TOKEN), mark or {})
+
     def test_every_step_runs_in_order(self):
         status, output, ran = self.steps()
         self.assertEqual((status, ran), (0, self.STEPS), output)
         self.assertIn("the package check is skipped", output)
-        status, output, ran = self.steps({"VESSORA_THROWAWAY_ROOT": "yes"})
+        status, output, ran = self.in_a_root_made_for_the_run()
         self.assertEqual((status, ran), (0, self.STEPS + self.PACKAGE_STEPS), output)
+
+    def test_without_the_mark_of_a_root_made_for_the_run_no_root_step_runs(self):
+        cases = [("a variable alone", {"VESSORA_THROWAWAY_ROOT": "yes"}, None),
+                 ("a token alone", {"VESSORA_THROWAWAY_ROOT": TOKEN}, None)]
+        if os.geteuid() == 0:
+            cases += [("another run's mark", {"VESSORA_THROWAWAY_ROOT": TOKEN}, {"content": TOKEN[::-1]}),
+                      ("a mark of a user's", {"VESSORA_THROWAWAY_ROOT": TOKEN}, {"owner": "65534"}),
+                      ("a mark a group may write", {"VESSORA_THROWAWAY_ROOT": TOKEN}, {"mode": "664"}),
+                      ("a mark that is a link", {"VESSORA_THROWAWAY_ROOT": TOKEN}, {"link": "yes"}),
+                      ("a token that is no token", {"VESSORA_THROWAWAY_ROOT": "yes"}, {"content": "yes"})]
+        for case, env, mark in cases:
+            with self.subTest(case):
+                status, output, ran = self.steps(env, mark)
+                self.assertEqual((status, ran), (0, self.STEPS), output)
+                self.assertIn("the package check is skipped", output)
 
     def test_a_failing_step_fails_the_run_naming_it_whatever_the_shell_options(self):
         steps = self.STEPS + self.PACKAGE_STEPS
@@ -99,11 +122,35 @@ class TestScript(unittest.TestCase):
                 if step in steps[:i]:  # fails where it first comes
                     continue
                 with self.subTest(options=options, failing=step):
-                    status, output, ran = self.steps({"STANDIN_FAIL": step, "VESSORA_THROWAWAY_ROOT": "yes"})
+                    status, output, ran = self.in_a_root_made_for_the_run({"STANDIN_FAIL": step})
                     self.assertNotEqual(status, 0, output)
                     self.assertEqual(ran, steps[:i + 1], output)
                     self.assertRegex(output, r"test: .* failed \(status \d+\)")
             self.tree.copy("scripts/test")
+
+    # scripts/test run in a copy of the tree on a filesystem of its own, of
+    # 128 MB, in a mount namespace of the test's own.
+    ON_A_SMALL_DISK = r"""
+set -e
+mount --make-rprivate /
+mkdir "$1/small"
+mount -t tmpfs -o size=128m small "$1/small"
+cp -a "$1/scripts" "$1/small/"
+cd "$1/small"
+exec bash scripts/test
+"""
+
+    def test_a_step_that_fails_for_want_of_space_says_so(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can make a small disk")
+        # A build that fills the disk, as a compiler's output would.
+        self.tree.write("bin/cmake", '#!/bin/bash\nhead -c 1G /dev/zero >filled 2>/dev/null\nexit 1\n')
+        status, output, _ = self.tree.run("unshare", "--mount", "bash", "-c", self.ON_A_SMALL_DISK, "small",
+                                          self.tree.dir)
+        self.assertNotEqual(status, 0, output)
+        self.assertRegex(output, r"test: the build of build/test failed \(status 1\)\n"
+                                 r"vessora: no space left on the device: %s .* has only 0 MB free"
+                                 % self.tree.path("small"))
 
     def test_under_ci_a_skipped_package_check_fails_the_run(self):
         status, output, ran = self.steps({"CI": "true"})

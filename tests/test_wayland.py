@@ -3,9 +3,11 @@ through the Xwayland of each desktop's compositor, which is also its X
 window manager (weston; GNOME's mutter; KDE's kwin; sway).  Under each the
 first frame is the reference picture, a drag turns it as on Xvfb, and the
 compositor's own close ends the viewer with status 0 and nothing said."""
+import os
 import unittest
 
 from support import runner
+from support.children import run
 from support.compositors import KINDS, Compositor
 from support.pictures import EDGE_PIXELS, reference
 from support.viewer import Viewer
@@ -18,6 +20,23 @@ def dragged(viewer):
     return viewer.wait_changed(viewer.first)
 
 
+# Another user of the machine: a uid that nobody has, where the test is root.
+STRANGER = 65533
+
+
+def strangers_admitted(desktop):
+    """The clients that the X server of desktop admits, and must not: one
+    of the test's user without its authority file, where it has one, and,
+    where the test is root, one of another user."""
+    admitted, nothing = [], dict(os.environ, XAUTHORITY=os.devnull)
+    if desktop.xauthority and run("xdpyinfo", check=False, env=nothing).returncode == 0:
+        admitted.append("a client without its authority")
+    if os.geteuid() == 0 and run("setpriv", "--reuid=%d" % STRANGER, "--regid=%d" % STRANGER, "--clear-groups",
+                                 "xdpyinfo", check=False, env=nothing).returncode == 0:
+        admitted.append("another user's client")
+    return admitted
+
+
 class UnderEachDesktop(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -26,6 +45,7 @@ class UnderEachDesktop(unittest.TestCase):
 
     def under(self, kind):
         with Compositor(kind) as desktop:
+            self.assertEqual(strangers_admitted(desktop), [], "%s's X server admits them" % kind)
             with Viewer(traced=False) as viewer:
                 first, turned = viewer.first, dragged(viewer)
                 status = viewer.close(closer=desktop.close_window)

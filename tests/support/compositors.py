@@ -10,6 +10,7 @@ reaped."""
 import glob
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -19,7 +20,7 @@ from support.build import CLOSE_WINDOW
 from support.children import adopt_orphans, ended, group_members, run, spawn
 from support.deadlines import wait_for
 from support.texts import TITLE
-from support.xserver import START_SECONDS, STOP_SECONDS, Display, alive_and, wait_answering
+from support.xserver import START_SECONDS, STOP_SECONDS, Display, alive_and, wait_answering, write_authority
 
 KINDS = ("weston", "mutter", "kwin", "sway")
 SIZE = (1024, 768)
@@ -60,13 +61,25 @@ class Compositor(Display):
     # display and authority file, (display, authority) once known.
 
     def _weston(self):
-        command = ["weston", "--backend=headless-backend.so", "--xwayland", "--width=%d" % SIZE[0],
-                   "--height=%d" % SIZE[1], "--socket=wayland-vessora", "--log=" + self.said]
+        # weston starts its Xwayland without an authority file; through a
+        # starter of ours it gets one, so that it admits the test's clients
+        # alone, as the other desktops' do.
+        authority = os.path.join(self.runtime, "authority")
+        write_authority(authority)
+        starter = os.path.join(self.runtime, "Xwayland")
+        with open(starter, "w") as out:
+            out.write('#!/bin/sh\nexec Xwayland "$@" -auth %s\n' % shlex.quote(authority))
+        os.chmod(starter, 0o755)
+        config = os.path.join(self.runtime, "weston.ini")
+        with open(config, "w") as out:
+            out.write("[xwayland]\npath=%s\n" % starter)
+        command = ["weston", "--config=" + config, "--backend=headless-backend.so", "--xwayland",
+                   "--width=%d" % SIZE[0], "--height=%d" % SIZE[1], "--socket=wayland-vessora", "--log=" + self.said]
         return command, self._env()
 
     def _weston_display(self):
         found = re.search(r"xserver listening on display (:\d+)", _read(self.said))
-        return found and (found.group(1), None)
+        return found and (found.group(1), os.path.join(self.runtime, "authority"))
 
     def _mutter(self):
         command = ["dbus-run-session", "--", "mutter", "--headless", "--wayland", "--wayland-display",

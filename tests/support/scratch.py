@@ -30,11 +30,32 @@ exit 0
 SCRIPTS_OWN = ("CI", "VESSORA_THROWAWAY_ROOT")
 
 
+def setting(name):
+    """A setting of scripts/packages.sh, as it says it."""
+    return subprocess.run(["bash", "-c", '. scripts/packages.sh && echo "$%s"' % name], cwd=SOURCE,
+                          capture_output=True, text=True, check=True, timeout=30).stdout.strip()
+
+
 def packages(name):
     """A list of scripts/packages.sh, as a set."""
-    listed = subprocess.run(["bash", "-c", '. scripts/packages.sh && echo "$%s"' % name], cwd=SOURCE,
-                            capture_output=True, text=True, check=True, timeout=30).stdout
-    return set(listed.split())
+    return set(setting(name).split())
+
+
+# Runs its arguments in a mount namespace of its own where the folder of
+# scripts/fresh's mark is a fresh tmpfs holding a mark as MARK_* say: its
+# content, owner and mode, and whether it is a link to such a file.
+WITH_MARK = r"""
+set -e
+mount -t tmpfs -o mode=755 marks "${MARK%/*}"
+file=$MARK
+[ -z "$MARK_LINK" ] || { file=${MARK%/*}/elsewhere; ln -s "$file" "$MARK"; }
+printf '%s\n' "$MARK_CONTENT" >"$file"
+chmod "$MARK_MODE" "$file"
+chown "$MARK_OWNER" "$file"
+exec "$@"
+"""
+# A token as scripts/fresh makes one.
+TOKEN = "0123456789abcdef0123456789abcdef"
 
 
 class Scratch:
@@ -76,13 +97,22 @@ class Scratch:
         for name in names:
             self.write(at or os.path.join("bin", name), STANDIN)
 
-    def run(self, *command, env=None, timeout=120):
-        """Runs command in the tree; returns (status, output, the stand-ins' log lines)."""
+    def run(self, *command, env=None, timeout=120, mark=None):
+        """Runs command in the tree; returns (status, output, the stand-ins' log lines).
+        With mark (root only), it runs where scripts/fresh's mark is as mark
+        says: a dict of its content, owner, mode and link (each with a
+        default: the token, root, 0644, none)."""
         if os.path.exists(self.log):
             os.remove(self.log)
         full_env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"], STANDIN_LOG=self.log)
         for name in SCRIPTS_OWN:
             full_env.pop(name, None)
+        if mark is not None:
+            mark = dict({"content": TOKEN, "owner": "0", "mode": "644", "link": ""}, **mark)
+            full_env.update({"MARK": setting("THROWAWAY_MARK"),
+                             **{"MARK_" + key.upper(): value for key, value in mark.items()}})
+            command = ("unshare", "--mount", "--propagation", "private", "bash", "-c", WITH_MARK, "with-mark",
+                       *command)
         full_env.update(env or {})
         done = subprocess.run(command, cwd=self.dir, env=full_env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
@@ -113,6 +143,9 @@ class FreshClone:
 set -euo pipefail
 root=${@: -2:1}
 [ -z "${DEBOOTSTRAP_FAILS:-}" ] || { echo "E: Couldn't download packages" >&2; exit 1; }
+if [ -n "${DEBOOTSTRAP_FILLS:-}" ]; then # as a download into a full disk fails
+    head -c 1G /dev/zero >"$root/package.deb" 2>/dev/null || { echo "E: Couldn't download packages" >&2; exit 1; }
+fi
 mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
 echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
 echo root:x:0: >"$root/etc/group"
@@ -133,6 +166,8 @@ done
     # would show under the tree in this namespace, where nothing may change.
     # The mount that holds the tree is made private first, in this
     # namespace alone, so that nothing of the test's reaches the machine.
+    # FIRST, where given, is a shell command run there first, with the
+    # tree as $1 (to mount what the run must find).
     ON_SHARED_MOUNTS = r"""
 set -e
 mount --make-rprivate "$(findmnt --noheadings --output TARGET --target "$0")"
@@ -140,6 +175,7 @@ mount --bind "$0" "$0"
 mount --make-rshared "$0"
 set +e
 table() { cut -d' ' -f3- /proc/self/mountinfo | awk -v tree="$0" '$3 == tree || index($3, tree "/") == 1' | sort; }
+[ -z "${FIRST:-}" ] || bash -c "$FIRST" first "$0" || exit 98
 before=$(table)
 status=0
 bash "$@" || status=$?

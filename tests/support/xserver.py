@@ -1,4 +1,5 @@
-"""Private X servers (Xvfb) on displays that nobody else uses.
+"""Private X servers (Xvfb) on displays that nobody else uses, each
+admitting only the clients that hold its authority file.
 
 As a command, `xserver.py run COMMAND...` runs a test on a server of its
 own, so that tests run side by side: the server lives as long as the
@@ -8,8 +9,11 @@ manager, where asked); while it is entered, DISPLAY names its server.
 The desktops' compositors and their Xwayland are in compositors.py.
 """
 import os
+import shutil
+import struct
 import subprocess
 import sys
+import tempfile
 
 from support.children import spawn
 from support.deadlines import read_line_within, wait_for
@@ -19,19 +23,33 @@ START_SECONDS = 20.0
 STOP_SECONDS = 10.0
 
 
-def start_server():
-    """Starts Xvfb on a free display; returns (display, process)."""
+def write_authority(path):
+    """Writes an X authority file of one fresh MIT-MAGIC-COOKIE-1 for any
+    display (FamilyWild), as xvfb-run makes one: the server started with
+    -auth path admits only the clients that hold it."""
+    def counted(data):
+        return struct.pack(">H", len(data)) + data
+    entry = struct.pack(">H", 0xFFFF) + counted(b"") + counted(b"") + counted(b"MIT-MAGIC-COOKIE-1") + \
+        counted(os.urandom(16))
+    with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "wb") as out:
+        out.write(entry)
+
+
+def start_server(authority):
+    """Starts Xvfb on a free display, admitting only the clients that hold
+    the authority file it writes at authority; returns (display, process)."""
+    write_authority(authority)
     read_end, write_end = os.pipe()
     # -noreset: root window properties (a Spaceball daemon's) outlive each
     # client, as on a real desktop.
-    process = spawn(["Xvfb", "-displayfd", write_end, "-nolisten", "tcp", "-noreset", *SCREEN],
+    process = spawn(["Xvfb", "-displayfd", write_end, "-auth", authority, "-nolisten", "tcp", "-noreset", *SCREEN],
                     pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                     start_new_session=True)
     os.close(write_end)
     try:
         with os.fdopen(read_end, "rb") as numbers:
             display = ":" + read_line_within(numbers, START_SECONDS, "Xvfb to name its display")
-        wait_answering(display, process)
+        wait_answering(display, process, authority)
     except BaseException:
         process.kill()
         process.wait()
@@ -110,8 +128,13 @@ class XServer(Display):
         self.managed = managed
 
     def __enter__(self):
-        self.display, self.process = start_server()
-        self._use(self.display)
+        self.private = tempfile.mkdtemp(prefix="vessora-xauth-")
+        try:
+            self.display, self.process = start_server(os.path.join(self.private, "authority"))
+        except BaseException:
+            shutil.rmtree(self.private, ignore_errors=True)
+            raise
+        self._use(self.display, os.path.join(self.private, "authority"))
         self.manager = None
         if self.managed:
             self.manager = spawn(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
@@ -128,6 +151,7 @@ class XServer(Display):
         if self.manager:
             stop_server(self.manager)
         stop_server(self.process)
+        shutil.rmtree(self.private, ignore_errors=True)
         self._restore()
         return False
 
