@@ -26,7 +26,7 @@ include(GoogleTest)
 # or one of the two libraries below) with the Debian package that has it.
 # scripts/packages.sh installs them all; test_agreement checks that it does.
 set(TOOL_PACKAGES
-  "Xvfb:xvfb" "xdpyinfo:x11-utils" "xprop:x11-utils" "xwd:x11-apps" "xdotool:xdotool"
+  "Xvfb:xvfb" "xdpyinfo:x11-utils" "xprop:x11-utils" "xwininfo:x11-utils" "xwd:x11-apps" "xdotool:xdotool"
   "convert:imagemagick" "identify:imagemagick" "apitrace:apitrace" "glxtrace:apitrace-tracers"
   "xtest:libxtst-dev" "openbox:openbox" "wmctrl:wmctrl" "spacenavd:spacenavd" "weston:weston"
   "Xwayland:xwayland" "xterm:xterm" "gio:libglib2.0-bin" "groff:groff-base"

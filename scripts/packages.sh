@@ -50,6 +50,10 @@ as_root() {
     fi
 }
 
+# Installs the Debian packages given that are missing, as root (through
+# sudo where this is a user), saying so in one line; what apt says goes to
+# build/apt.log, whose end is shown if the install fails.  A user who may
+# not run apt-get through sudo is told in one line what to install, and how.
 install_missing() {
     local missing=() package
     for package in "$@"; do
@@ -58,15 +62,21 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
-        echo "vessora: these Debian packages are missing: ${missing[*]}" >&2
-        echo "vessora: install them as root (apt-get install ${missing[*]}), then run this again." >&2
-        exit 1
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+    if [ "$(id -u)" -ne 0 ] && ! { command -v sudo >/dev/null 2>&1 && sudo -l "${apt[@]}" >/dev/null 2>&1; }; then
+        echo "vessora: these Debian packages are missing, and only root may install them:" \
+            "run 'apt-get install ${missing[*]}' as root, then $0 again" >&2
+        return 1
     fi
-    echo "Installing ${missing[*]}"
-    local apt=(as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
-    apt_update "${apt[@]}" || return
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+    local log=build/apt.log
+    mkdir -p build || return
+    echo "Installing ${missing[*]} (apt's log: $log)"
+    if ! { apt_update as_root "${apt[@]}" &&
+        as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" </dev/null; } >"$log" 2>&1; then
+        tail -n 20 "$log" >&2
+        echo "vessora: the install of ${missing[*]} failed (apt's log: $log)" >&2
+        return 1
+    fi
 }
 
 # Runs the apt-get command given with "update -qq".  The install waits for

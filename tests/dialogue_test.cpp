@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,15 +51,13 @@ bool waitWithin(pid_t child, int *status, int seconds)
     return false;
 }
 
-Outcome converse(const std::string &answers)
+// The dialogue with standard input open on input.
+Outcome converseOn(int input)
 {
-    FILE *in = tmpfile(), *out = tmpfile(), *err = tmpfile(), *dims = tmpfile();
-    fputs(answers.c_str(), in);
-    fflush(in);
-    rewind(in);
+    FILE *out = tmpfile(), *err = tmpfile(), *dims = tmpfile();
     pid_t child = fork();
     if (child == 0) {
-        dup2(fileno(in), 0);
+        dup2(input, 0);
         dup2(fileno(out), 1);
         dup2(fileno(err), 2);
         readDimensions();
@@ -78,13 +77,24 @@ Outcome converse(const std::string &answers)
     rewind(dims);
     if (fread(o.dims, sizeof o.dims, 1, dims) != 1)
         memset(o.dims, 0, sizeof o.dims);
-    fclose(in), fclose(out), fclose(err), fclose(dims);
+    fclose(out), fclose(err), fclose(dims);
+    return o;
+}
+
+Outcome converse(const std::string &answers)
+{
+    FILE *in = tmpfile();
+    fwrite(answers.data(), 1, answers.size(), in);
+    fflush(in);
+    rewind(in);
+    Outcome o = converseOn(fileno(in));
+    fclose(in);
     return o;
 }
 
 struct Case {
     const char *what;
-    const char *answers;
+    std::string answers;
     std::string transcript;
     float thickness, radius, height;
 };
@@ -130,7 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
              ASK_T + ASK_T + ASK_R + ASK_R + ASK_H, 2.0f, 10.0f, 20.0f},
         Case{"NaN and infinity fit no range", "nan\ninf\n2\n-inf\n10\nNAN\ninfinity\n20\n",
              ASK_T + ASK_T + ASK_T + ASK_R + ASK_R + ASK_H + ASK_H + ASK_H, 2.0f, 10.0f, 20.0f},
-        Case{"last answer without a line break", "2\n10\n20", ALL, 2.0f, 10.0f, 20.0f}),
+        Case{"last answer without a line break", "2\n10\n20", ALL, 2.0f, 10.0f, 20.0f},
+        // The longest answer read: 4095 characters; one more is unreadable
+        // text, dropped with the rest of its line.
+        Case{"an answer of 4095 characters", std::string(4094, '0') + "2\n10\n20\n", ALL, 2.0f, 10.0f, 20.0f},
+        Case{"an answer of 4096 characters is unreadable", std::string(4095, '0') + "2 5\n3\n10\n20\n",
+             ASK_T + ALL, 3.0f, 10.0f, 20.0f},
+        Case{"a run of digits far longer", std::string(100000, '7') + "\n3\n10\n20\n", ASK_T + ALL, 3.0f,
+             10.0f, 20.0f}),
     [](const testing::TestParamInfo<Case> &info) {
         std::string name;
         for (const char *p = info.param.what; *p; ++p)
@@ -157,6 +174,19 @@ TEST(Dialogue, EndOfInputEndsTheProgram)
         EXPECT_EQ(o.errors,
                   "\nvessora: the input ended before thickness, radius and height were all given\n");
     }
+}
+
+// Standard input that cannot be read (a directory): said as such, not as
+// the end of the input.
+TEST(Dialogue, AReadErrorIsSaidAsOne)
+{
+    int directory = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_NE(directory, -1);
+    Outcome o = converseOn(directory);
+    close(directory);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.transcript, ASK_T);
+    EXPECT_EQ(o.errors, "\nvessora: cannot read the answers: Is a directory\n");
 }
 
 } // namespace

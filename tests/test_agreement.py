@@ -1,12 +1,15 @@
 """What must agree with what: the packages the scripts install hold every
 tool the tests look for, the README names the scripts' own lists, and
-debian/ agrees with the project (its build's packages, its changelog)."""
+debian/ agrees with the project (its build's packages, its changelog),
+and a build without the tests' own tools says what the README says."""
 import os
 import re
+import tempfile
 import unittest
 
 from support import runner
 from support.build import BUILD, SOURCE
+from support.children import run
 from support.scratch import packages
 
 
@@ -24,6 +27,19 @@ class PackageLists(unittest.TestCase):
         self.assertIn(packages("TEST_PACKAGES"), named)
         listed = set().union(*(packages(name) for name in ("VIEWER_PACKAGES", "TEST_PACKAGES", "PACKAGE_PACKAGES")))
         self.assertEqual(set().union(*named) - listed, set(), "named in the README, in no list of packages.sh")
+
+
+class WithoutTheTestsTools(unittest.TestCase):
+    def test_a_build_without_googletest_says_what_the_readme_says(self):
+        with open(os.path.join(SOURCE, "README.md")) as readme:
+            said = re.search(r'`cmake` says "([^"]+)"', " ".join(readme.read().split())).group(1)
+        with tempfile.TemporaryDirectory(dir=BUILD) as build:
+            configured = run("cmake", "-S", SOURCE, "-B", build, "-DVESSORA_TESTS=ON",
+                             "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", check=False, timeout=120,
+                             env={k: v for k, v in os.environ.items() if k != "CI"})
+        self.assertEqual(configured.returncode, 0, configured.stderr)
+        self.assertIn(said, " ".join(configured.stderr.split()))
+        self.assertIn("libgtest-dev", configured.stderr)
 
 
 class DebianPackage(unittest.TestCase):

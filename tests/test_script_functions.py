@@ -73,6 +73,46 @@ fi
         self.assertIn("not signed", output)
 
 
+class InstallMissing(unittest.TestCase):
+    """install_missing, with stand-ins for dpkg-query, apt-get, id and sudo."""
+
+    APT = "#!/bin/bash\necho \"apt-get $*\" >>\"$STANDIN_LOG\"\nfor i in $(seq 300); do echo \"Unpacking $i\"; done\n" \
+          "[ -z \"${APT_FAILS:-}\" ] || { echo 'E: Unable to fetch'; exit 100; }\n"
+
+    def install(self, **env):
+        tree = Scratch(self)
+        tree.copy("scripts/packages.sh")
+        tree.stand_in("dpkg-query", "id", "sudo")
+        tree.write("bin/apt-get", self.APT)
+        status, output, logged = tree.run("bash", "-c", ". scripts/packages.sh && install_missing a b c",
+                                          env=dict({"MISSING": "a c"}, **env))
+        return status, output, [line for line in logged if line.startswith("apt-get")]
+
+    def test_what_is_missing_is_installed_in_one_line_and_apt_says_the_rest_to_its_log(self):
+        for who, env in (("root", {"STANDIN_UID": "0"}), ("a user with sudo", {"STANDIN_UID": "1000"})):
+            with self.subTest(who):
+                status, output, apt = self.install(**env)
+                self.assertEqual((status, output), (0, "Installing a c (apt's log: build/apt.log)\n"))
+                self.assertEqual([line.split()[3] for line in apt], ["update", "install"])
+                self.assertTrue(apt[1].endswith("--no-install-recommends a c"), apt[1])
+
+    def test_nothing_missing_installs_nothing(self):
+        self.assertEqual(self.install(MISSING="")[::2], (0, []))
+
+    def test_a_user_who_may_not_install_is_told_in_one_line_what_to_install_and_how(self):
+        status, output, apt = self.install(STANDIN_UID="1000", SUDO_REFUSES="yes")
+        self.assertEqual((status, apt), (1, []))
+        self.assertEqual(len(output.splitlines()), 1, output)
+        self.assertIn("run 'apt-get install a c' as root", output)
+
+    def test_a_failed_install_shows_the_end_of_apt_s_log(self):
+        status, output, apt = self.install(STANDIN_UID="0", APT_FAILS="yes")
+        self.assertEqual(status, 1)
+        self.assertIn("E: Unable to fetch", output)
+        self.assertIn("the install of a c failed (apt's log: build/apt.log)", output)
+        self.assertLess(len(output.splitlines()), 25)
+
+
 @unittest.skipUnless(os.geteuid() == 0, "only root can be root in another user's clone")
 class RootInAUsersClone(unittest.TestCase):
     def test_a_script_run_as_root_in_a_users_clone_refuses_before_it_builds(self):

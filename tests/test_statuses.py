@@ -11,7 +11,7 @@ import unittest
 
 from support import runner
 from support.build import SOURCE
-from support.scratch import TOKEN, FreshClone, Scratch
+from support.scratch import TOKEN, FreshClone, Scratch, packages
 
 SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.join(SOURCE, "scripts"))] +
                  [".ci/run"])
@@ -28,8 +28,11 @@ class ShellOptions(unittest.TestCase):
 
 
 class CiRun(unittest.TestCase):
-    """.ci/run: these checks first, then scripts/fresh with the command that
-    runs the suite and the Windows check; each status is CI's."""
+    """.ci/run: these checks first, then two runs of scripts/fresh side by
+    side, as root (the suite, the README's Install section and the Windows
+    check) and as a user (the suite); each status is CI's."""
+
+    AS_ROOT, AS_A_USER = "fresh scripts/test", "fresh --as-user"
 
     def setUp(self):
         self.tree = Scratch(self)
@@ -38,21 +41,29 @@ class CiRun(unittest.TestCase):
         self.tree.stand_in("fresh", at="scripts/fresh")
 
     def test_the_checks_come_first_and_every_status_is_ci_s(self):
-        for failing, ran in (("", ["check-statuses", "fresh"]), ("check-statuses", ["check-statuses"]),
-                             ("fresh", ["check-statuses", "fresh"])):
+        for failing, ran in (("", ["check-statuses", "fresh", "fresh"]), ("check-statuses", ["check-statuses"]),
+                             (self.AS_ROOT, ["check-statuses", "fresh", "fresh"]),
+                             (self.AS_A_USER, ["check-statuses", "fresh", "fresh"])):
             with self.subTest(failing=failing):
                 status, output, logged = self.tree.run("bash", ".ci/run", env={"STANDIN_FAIL": failing})
                 self.assertEqual((status != 0, [line.split()[0] for line in logged]), (bool(failing), ran), output)
 
-    def test_the_command_it_gives_fresh_fails_when_a_step_fails(self):
+    def command(self, run):
         logged = self.tree.run("bash", ".ci/run")[2]
-        command = logged[-1].split(" ", 1)[1]
-        self.tree.stand_in("test", at="scripts/test")
-        self.tree.stand_in("windows", at="scripts/windows")
-        for failing, ran in (("", ["test", "windows"]), ("test", ["test"]), ("windows", ["test", "windows"])):
+        return [line for line in logged if line.startswith(run)][0].split(" ", 1)[1]
+
+    def test_the_runs_it_gives_fresh_fail_when_a_step_fails(self):
+        self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/test")
+        command = self.command(self.AS_ROOT)
+        steps = ["test", "front-door", "windows"]
+        for step in steps:
+            self.tree.stand_in(step, at="scripts/" + step)
+        for failing in [""] + steps:
             with self.subTest(failing=failing):
                 status, output, logged = self.tree.run("bash", "-c", command, env={"STANDIN_FAIL": failing})
-                self.assertEqual((status != 0, [line.split()[0] for line in logged]), (bool(failing), ran), output)
+                ran = [line.split()[0] for line in logged]
+                self.assertEqual((status != 0, ran), (bool(failing), steps[:steps.index(failing) + 1] if failing
+                                                      else steps), output)
 
 
 class TestScript(unittest.TestCase):
@@ -97,6 +108,16 @@ class TestScript(unittest.TestCase):
         self.assertIn("the package check is skipped", output)
         status, output, ran = self.in_a_root_made_for_the_run()
         self.assertEqual((status, ran), (0, self.STEPS + self.PACKAGE_STEPS), output)
+
+    def test_it_installs_only_what_the_steps_it_runs_need(self):
+        def asked(**where):
+            logged = self.tree.run("bash", "scripts/test", **where)[2]
+            return {line.split()[-1] for line in logged if line.startswith("dpkg-query")}
+        steps = packages("VIEWER_PACKAGES") | packages("TEST_PACKAGES") | packages("FUZZ_PACKAGES")
+        self.assertEqual(asked(), steps)
+        if os.geteuid() == 0:
+            self.assertEqual(asked(env={"VESSORA_THROWAWAY_ROOT": TOKEN}, mark={}),
+                             steps | packages("PACKAGE_PACKAGES"))
 
     def test_without_the_mark_of_a_root_made_for_the_run_no_root_step_runs(self):
         cases = [("a variable alone", {"VESSORA_THROWAWAY_ROOT": "yes"}, None),
@@ -156,6 +177,47 @@ exec bash scripts/test
         status, output, ran = self.steps({"CI": "true"})
         self.assertNotEqual(status, 0)
         self.assertIn("the package check is skipped", output)
+
+
+class FrontDoor(unittest.TestCase):
+    """scripts/front-door runs the README's Install section as it stands,
+    with stand-ins for the commands in it."""
+
+    def setUp(self):
+        self.tree = Scratch(self)
+        self.tree.copy("scripts/front-door", "scripts/packages.sh", "README.md")
+        self.tree.stand_in("apt-get", "dpkg-buildpackage", "cmake", "ctest", "xargs", "sudo")
+        with open(self.tree.path("README.md")) as readme:
+            section = readme.read().split("\n## Install\n")[1].split("\n## ")[0]
+        self.commands = [line[4:].split("  #")[0].split(" <")[0].strip() for line in section.splitlines()
+                         if line.startswith("    ")]
+
+    def run_it(self, **env):
+        if os.geteuid() != 0:
+            self.skipTest("only root can show a root made for the run")
+        self.tree.write("out/install_manifest.txt", "/usr/local/bin/vessora\n")
+        return self.tree.run("bash", "scripts/front-door", env=dict(env, VESSORA_THROWAWAY_ROOT=TOKEN), mark={})
+
+    def test_it_runs_every_command_of_the_install_section_in_order(self):
+        status, output, logged = self.run_it()
+        self.assertEqual(status, 0, output)
+        self.assertGreater(len(self.commands), 10)
+        # Each as the stand-in saw it: its words after the shell's expansions.
+        self.assertEqual([line.split()[:2] for line in logged], [command.split()[:2] for command in self.commands],
+                         output)
+
+    def test_a_command_that_fails_fails_it_naming_the_command_and_nothing_after_it_runs(self):
+        failing = self.commands.index("cmake --build out")
+        status, output, logged = self.run_it(STANDIN_FAIL="cmake --build out")
+        self.assertEqual(status, 7, output)
+        self.assertIn("this command failed: cmake --build out", output)
+        self.assertEqual(len(logged), failing + 1)
+
+    def test_elsewhere_it_is_skipped_and_under_ci_the_skip_fails(self):
+        status, output, logged = self.tree.run("bash", "scripts/front-door", env={"VESSORA_THROWAWAY_ROOT": "yes"})
+        self.assertEqual((status, logged), (0, []), output)
+        self.assertIn("front door: skipped", output)
+        self.assertEqual(self.tree.run("bash", "scripts/front-door", env={"CI": "true"})[0], 1)
 
 
 @unittest.skipUnless(os.geteuid() == 0, "scripts/fresh needs root")

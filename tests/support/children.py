@@ -52,18 +52,19 @@ def wait_gone(pid, timeout, what):
     wait_for(lambda: ended(pid), timeout=timeout, step=0.02, what="%s (pid %d) to end" % (what, pid))
 
 
-def group_members(group):
-    """The processes in a process group."""
-    members = []
+def marked(mark):
+    """The processes whose environment holds mark (NAME=value), which every
+    process inherits from the one it was started by, whatever session or
+    group it has moved to since."""
+    found, wanted = [], b"\0" + mark.encode() + b"\0"
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
-            with open("/proc/%s/stat" % entry) as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except (FileNotFoundError, NotADirectoryError, ProcessLookupError):
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                if wanted in b"\0" + environ.read():
+                    found.append(int(entry))
+        except OSError:  # gone, or not ours to read
             continue
-        if int(fields[2]) == group:  # after the name: state, parent, group
-            members.append(int(entry))
-    return members
+    return found
 
 
 def run(*cmd, check=True, timeout=30, env=None):

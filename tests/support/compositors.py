@@ -4,9 +4,9 @@ KDE's kwin and sway.  While one is entered, DISPLAY (and XAUTHORITY, where
 it makes an authority file) name its X server, learned from what the
 compositor says or writes at start, never assumed.  Each runs with a
 private runtime directory, and everything it starts (its session bus, its
-Xwayland, its helpers) ends with it, however the test ends: as root in a
-PID namespace of its own, otherwise as a process group that is ended and
-reaped."""
+Xwayland, its helpers) ends with it, however the test ends: found by a
+mark in its environment, whatever session it moved to, and ended and
+reaped; as root, in a PID namespace of its own besides."""
 import glob
 import os
 import re
@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 
 from support.build import CLOSE_WINDOW
-from support.children import adopt_orphans, ended, group_members, run, spawn
+from support.children import adopt_orphans, ended, marked, run, spawn
 from support.deadlines import wait_for
 from support.texts import TITLE
 from support.xserver import START_SECONDS, STOP_SECONDS, Display, alive_and, wait_answering, write_authority
@@ -35,7 +35,9 @@ def _contained(command):
         # The namespace's first process takes no signal it has no handler
         # for, so it is a shell that waits, not the compositor (weston's
         # Xwayland, for one, says it is ready by a signal to its parent).
-        return ["unshare", "--pid", "--fork", "--kill-child", "sh", "-c", '"$@" & wait $!', "init"] + command
+        # Its own /proc, where a process finds itself under the number it
+        # is given (kwin's Qt reads /proc/<its pid>/exe to know it is kwin).
+        return ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "sh", "-c", '"$@" & wait $!', "init"] + command
     return command
 
 
@@ -131,6 +133,11 @@ class Compositor(Display):
     def _env(self):
         return dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
 
+    @property
+    def mark(self):
+        """What the environment of everything this compositor starts holds."""
+        return "VESSORA_COMPOSITOR=" + self.runtime
+
     def close_window(self, window):
         """Closes the window as the compositor's window manager does: weston
         offers no _NET_CLOSE_WINDOW, so its close button's WM_DELETE_WINDOW
@@ -149,6 +156,7 @@ class Compositor(Display):
         self.said = os.path.join(self.runtime, "said")
         self.reported = os.path.join(self.runtime, "environment")
         command, env = getattr(self, "_" + self.kind)()
+        env = dict(env, VESSORA_COMPOSITOR=self.runtime)
         with open(self.said, "a") as said:
             self.process = spawn(_contained(command), env=env, stdin=subprocess.DEVNULL, stdout=said,
                                  stderr=said, start_new_session=True)
@@ -181,20 +189,17 @@ class Compositor(Display):
     def _end_group(self):
         """A TERM to the compositor; then, to what is left after STOP_SECONDS
         (or of a compositor that did not start), a TERM and a KILL to all
-        that it started; each waited for, or reaped where it is ours."""
-        group = self.process.pid
-        members = group_members(group)
+        that it started, found by the mark in their environment whatever
+        session they moved to; each waited for, or reaped where it is ours."""
+        members = marked(self.mark)
         compositor = [pid for pid in members if _read("/proc/%d/comm" % pid).strip() == self.PROCESS[self.kind]]
-        steps = [(compositor, signal.SIGTERM), (None, signal.SIGTERM), (None, signal.SIGKILL)]
+        steps = [(compositor, signal.SIGTERM), (members, signal.SIGTERM), (members, signal.SIGKILL)]
         for targets, sent in steps[0 if compositor else 1:]:
-            try:
-                if targets:
-                    for pid in targets:
-                        os.kill(pid, sent)
-                else:
-                    os.killpg(group, sent)
-            except ProcessLookupError:
-                pass
+            for pid in targets:
+                try:
+                    os.kill(pid, sent)
+                except ProcessLookupError:
+                    pass
             try:
                 wait_for(lambda: all(ended(pid) for pid in members), timeout=STOP_SECONDS, step=0.02,
                          what="%s and all it started to end" % self.kind)

@@ -11,15 +11,24 @@ from support.build import BUILD, SOURCE
 
 # A stand-in for any command: it logs its command line and fails (status
 # 7) when that line begins with what STANDIN_FAIL says; as dpkg-query it
-# finds every package installed, as dpkg-buildpackage and sbuild it leaves
-# an empty package, and as sudo it runs its command (with the stand-ins on
-# PATH).
+# finds every package installed but those MISSING names, as
+# dpkg-buildpackage and sbuild it leaves an empty package, as id it says
+# the user is STANDIN_UID where that is set, and as sudo it runs its
+# command (with the stand-ins on PATH), or for -l says whether it may
+# (not where SUDO_REFUSES is set).
 STANDIN = r"""#!/bin/bash
-[ "${0##*/}" = sudo ] && exec "$@"
+if [ "${0##*/}" = sudo ]; then
+    [ "$1" != -l ] || { [ -z "${SUDO_REFUSES:-}" ]; exit; }
+    exec "$@"
+fi
+if [ "${0##*/}" = id ] && [ -n "${STANDIN_UID:-}" ] && [ "$*" = -u ]; then echo "$STANDIN_UID"; exit 0; fi
+[ "${0##*/}" = id ] && exec /usr/bin/id "$@"
 line="${0##*/} $*"
 echo "$line" >>"$STANDIN_LOG"
 if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == "$STANDIN_FAIL"* ]]; then exit 7; fi
-[ "${0##*/}" = dpkg-query ] && printf 'install ok installed'
+if [ "${0##*/}" = dpkg-query ]; then
+    [[ " ${MISSING:-} " == *" ${@: -1} "* ]] || printf 'install ok installed'
+fi
 [ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
 if [ "${0##*/}" = sbuild ]; then
     for arg; do [[ $arg != --build-dir=* ]] || : >"${arg#--build-dir=}/vessora_stand-in.deb"; done

@@ -1,18 +1,15 @@
 """Private X servers (Xvfb) on displays that nobody else uses, each
 admitting only the clients that hold its authority file.
 
-As a command, `xserver.py run COMMAND...` runs a test on a server of its
-own, so that tests run side by side: the server lives as long as the
-command, and both end with this process, however it ends.  As a module,
 `XServer()` is a context manager for a server of one's own (with a window
-manager, where asked); while it is entered, DISPLAY names its server.
+manager, where asked); while it is entered, DISPLAY (and XAUTHORITY) name
+its server.  Each window test gets one from sandbox.py.
 The desktops' compositors and their Xwayland are in compositors.py.
 """
 import os
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 
 from support.children import spawn
@@ -40,19 +37,23 @@ def start_server(authority):
     the authority file it writes at authority; returns (display, process)."""
     write_authority(authority)
     read_end, write_end = os.pipe()
+    said = authority + ".log"
     # -noreset: root window properties (a Spaceball daemon's) outlive each
     # client, as on a real desktop.
-    process = spawn(["Xvfb", "-displayfd", write_end, "-auth", authority, "-nolisten", "tcp", "-noreset", *SCREEN],
-                    pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                    start_new_session=True)
+    with open(said, "w") as log:
+        process = spawn(["Xvfb", "-displayfd", write_end, "-auth", authority, "-nolisten", "tcp", "-noreset",
+                         *SCREEN], pass_fds=[write_end], stdout=log, stderr=log, start_new_session=True)
     os.close(write_end)
     try:
         with os.fdopen(read_end, "rb") as numbers:
             display = ":" + read_line_within(numbers, START_SECONDS, "Xvfb to name its display")
         wait_answering(display, process, authority)
-    except BaseException:
+    except BaseException as error:
         process.kill()
         process.wait()
+        if isinstance(error, Exception):
+            with open(said) as log:
+                raise RuntimeError("%s; Xvfb said:\n%s" % (error, log.read())) from error
         raise
     return display, process
 
@@ -154,16 +155,3 @@ class XServer(Display):
         shutil.rmtree(self.private, ignore_errors=True)
         self._restore()
         return False
-
-
-def run_on_own_server(command):
-    """Runs command with DISPLAY naming a server of its own, started for it
-    and stopped after it; returns its exit status."""
-    with XServer():
-        return spawn(command).wait()
-
-
-if __name__ == "__main__":
-    if sys.argv[1:2] != ["run"] or len(sys.argv) < 3:
-        sys.exit("usage: xserver.py run COMMAND...")
-    sys.exit(run_on_own_server(sys.argv[2:]))

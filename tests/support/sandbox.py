@@ -1,0 +1,163 @@
+"""Each test on a machine of its own, as a command:
+
+    sandbox.py run [--display] COMMAND...
+
+runs COMMAND in namespaces of its own.  Its own network: the abstract
+sockets that X servers listen on are the network's, so every display
+number is free there, however many the machine's other programs hold.
+Its own /tmp, /run and /var/lib/xkb, fresh and empty: X servers' locks,
+sockets and keymaps, daemons' pid files, runtime and temporary folders
+and the test's HOME are its own, and go with it.  Its own process numbers: when it ends, whatever
+it started ends with it, and what is still running once COMMAND has ended
+(whatever session or group it moved to) is named, killed and fails the
+test.  With --display, COMMAND runs with DISPLAY naming an X server of its
+own (xserver.py).
+
+Root makes the namespaces itself; a user makes them inside a user
+namespace of their own, as themselves.  Where the kernel allows a user
+none, the test runs on the machine as it is, and says so (under CI, that
+fails it).
+"""
+import fcntl
+import os
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+from support.xserver import XServer
+
+HERE = os.path.abspath(__file__)
+# How long what COMMAND started may take to end by itself after it.
+SETTLE_SECONDS = 5.0
+# The folders made fresh and empty, with their modes: where X servers keep
+# their locks and sockets, and their keymaps (named, like the sockets, by
+# display number, so that two machines' servers on :0 would share them),
+# and the rest of the test's files.
+FRESH_FOLDERS = (("/tmp", "1777"), ("/run", "755"), ("/var/lib/xkb", "755"))
+NAMESPACES = ["--net", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc"]
+
+
+def _run_inside(display, command):
+    """As the namespaces' first process, as root of their own: fresh /tmp
+    and /run, the loopback up; then, for a user, as that user again."""
+    for folder, mode in FRESH_FOLDERS:
+        if os.path.isdir(folder):
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=" + mode, "sandbox", folder], check=True)
+    _loopback_up()
+    user = os.environ.pop("SANDBOX_USER", None)
+    rest = [sys.executable, HERE, "machine", display] + command
+    if user:
+        uid, gid = user.split(":")
+        os.execvp("unshare", ["unshare", "--user", "--map-user=" + uid, "--map-group=" + gid] + rest)
+    os.execv(sys.executable, rest)
+
+
+def _loopback_up():
+    """A new network has its loopback down: up, as on any machine."""
+    SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
+        request = struct.pack("16sH14x", b"lo", 0)
+        flags = struct.unpack("16sH14x", fcntl.ioctl(sock, SIOCGIFFLAGS, request))[1]
+        fcntl.ioctl(sock, SIOCSIFFLAGS, struct.pack("16sH14x", b"lo", flags | IFF_UP))
+
+
+def _others():
+    """The processes of this namespace but the first, after reaping what
+    has ended: what is still running."""
+    while True:
+        try:
+            if os.waitpid(-1, os.WNOHANG)[0] == 0:
+                break
+        except ChildProcessError:
+            break
+    return [int(pid) for pid in os.listdir("/proc") if pid.isdigit() and int(pid) != os.getpid()]
+
+
+def _command_line(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as line:
+            return line.read().replace(b"\0", b" ").decode(errors="replace").strip()
+    except OSError:
+        return "?"
+
+
+def _machine(display, command):
+    """The namespaces' first process, as the test's user: HOME and the
+    runtime folder of its own, the server where asked, COMMAND; then what
+    COMMAND left running."""
+    home = os.path.join("/tmp", "home")
+    runtime = os.path.join("/run", "user", str(os.getuid()))
+    os.makedirs(home, mode=0o700)
+    os.makedirs(runtime, mode=0o700)
+    os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime, TMPDIR="/tmp", VESSORA_SANDBOXED="yes")
+    if display == "display":
+        with XServer():
+            status = _wait(subprocess.Popen(command))
+    else:
+        status = _wait(subprocess.Popen(command))
+    deadline = time.monotonic() + SETTLE_SECONDS
+    while _others() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    left = _others()
+    for pid in left:
+        print("sandbox: the test left pid %d running, which is killed: %s" % (pid, _command_line(pid)),
+              file=sys.stderr)
+        try:
+            os.kill(pid, 9)
+        except ProcessLookupError:
+            pass
+    return 1 if left and status == 0 else status
+
+
+def _wait(child):
+    """COMMAND's status, reaping every orphan that comes to this first
+    process on the way."""
+    while True:
+        try:
+            pid, status = os.waitpid(-1, 0)
+        except InterruptedError:
+            continue
+        if pid == child.pid:
+            child.returncode = os.waitstatus_to_exitcode(status)
+            return child.returncode if child.returncode >= 0 else 128 - child.returncode
+
+
+def _unshare(extra):
+    return ["unshare"] + extra + NAMESPACES
+
+
+def _user_namespaces():
+    """Whether this user may make a user namespace (and in it the rest)."""
+    return subprocess.run(_unshare(["--user", "--map-root-user"]) + ["true"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def run(display, command):
+    inside = [sys.executable, HERE, "inside", display] + command
+    if os.geteuid() == 0:
+        os.execvp("unshare", _unshare([]) + inside)
+    if _user_namespaces():
+        os.environ["SANDBOX_USER"] = "%d:%d" % (os.getuid(), os.getgid())
+        os.execvp("unshare", _unshare(["--user", "--map-root-user"]) + inside)
+    print("sandbox: this machine gives users no namespaces of their own: the test runs beside everything "
+          "else on it", file=sys.stderr)
+    if os.environ.get("CI"):
+        sys.exit("sandbox: under CI every test runs on a machine of its own")
+    if display == "display":
+        with XServer():
+            sys.exit(subprocess.run(command).returncode)
+    sys.exit(subprocess.run(command).returncode)
+
+
+if __name__ == "__main__":
+    verb, args = sys.argv[1:2], sys.argv[2:]
+    if verb == ["run"] and args:
+        display = "display" if args[0] == "--display" else "none"
+        run(display, args[1:] if display == "display" else args)
+    elif verb == ["inside"]:
+        _run_inside(args[0], args[1:])
+    elif verb == ["machine"]:
+        sys.exit(_machine(args[0], args[1:]))
+    sys.exit("usage: sandbox.py run [--display] COMMAND...")

@@ -1,0 +1,73 @@
+"""The machine of its own that every Python test runs on (support/sandbox.py):
+the command's status is the run's; what the command leaves running,
+whatever session it moved to, is named, killed and fails the run; and the
+network, /tmp, /run and the keymaps' folder are the run's own, so that a
+display taken on the machine is free there and nothing written there is
+left on the machine."""
+import json
+import os
+import socket
+import subprocess
+import sys
+import unittest
+
+from support import runner
+from support.build import SOURCE
+from support.deadlines import wait_for
+
+SANDBOX = [sys.executable, os.path.join(SOURCE, "tests", "support", "sandbox.py"), "run"]
+
+
+def sandboxed(*command, timeout=60):
+    done = subprocess.run(SANDBOX + list(command), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, timeout=timeout)
+    return done.returncode, done.stdout
+
+
+def running(marker):
+    """The processes of this machine whose command line holds marker."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                if marker.encode() in cmdline.read():
+                    found.append(pid)
+        except OSError:
+            continue
+    return found
+
+
+class Sandbox(unittest.TestCase):
+    def test_the_command_s_status_is_the_run_s(self):
+        for command, status in (("true", 0), ("exit 3", 3), ("kill -TERM $$", 128 + 15)):
+            with self.subTest(command=command):
+                self.assertEqual(sandboxed("sh", "-c", command)[0], status)
+
+    def test_what_the_command_leaves_running_fails_the_run_and_is_killed(self):
+        marker = "86%d" % os.getpid()  # a sleep of its own, to be found by
+        for how in ("sleep %s &", "setsid sh -c 'sleep %s' &"):
+            with self.subTest(how=how):
+                status, said = sandboxed("sh", "-c", how % marker)
+                self.assertEqual(status, 1, said)
+                self.assertRegex(said, r"sandbox: the test left pid \d+ running, which is killed: sleep %s" % marker)
+                wait_for(lambda: not running("sleep\0" + marker), timeout=10, what="the sleep to be gone")
+
+    def test_its_network_and_folders_are_its_own(self):
+        # A display taken on the machine, its abstract socket held here.
+        held = socket.socket(socket.AF_UNIX)
+        self.addCleanup(held.close)
+        held.bind("\0/tmp/.X11-unix/X%d" % (900 + os.getpid() % 99))
+        name = held.getsockname()[1:].decode()
+        left = "/tmp/vessora-left-%d" % os.getpid()
+        probe = ("import json, os, socket, sys; socket.socket(socket.AF_UNIX).bind('\\0' + sys.argv[1]); "
+                 "open(sys.argv[2], 'w').write('x'); "
+                 "print(json.dumps([os.listdir('/tmp'), os.listdir('/run'), os.environ['HOME']]))")
+        status, said = sandboxed(sys.executable, "-c", probe, name, left)
+        self.assertEqual(status, 0, said)  # the abstract name is free there
+        in_tmp, in_run, home = json.loads(said)
+        self.assertEqual((sorted(in_tmp), home), (["home", os.path.basename(left)], "/tmp/home"))
+        self.assertIn("user", in_run)  # the runtime folders, and nothing of the machine's
+        self.assertFalse(os.path.exists(left))
+
+if __name__ == "__main__":
+    runner.main()
