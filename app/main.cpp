@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     glutMotionFunc(mouseMotion);
     glutTabletMotionFunc(tabletMotion);
     registerSpaceball(); /* spaceballRotate, then spaceballButton */
-    glutWindowStatusFunc(windowStatus);
+    glutWindowStatusFunc(endDragWhenHidden);
 
     buildMugList(); /* the first GL work in the new context */
     setUpScene();

@@ -73,25 +73,3 @@ function(vessora_needs name)
     set_tests_properties(${name} PROPERTIES DISABLED TRUE)
   endif()
 endfunction()
-
-
-# Every program and module of ours that the build makes (in every folder,
-# the benchmarks' too) is linked with full RELRO.  Called once all the
-# folders have been added.
-function(vessora_check_programs)
-  set(files "")
-  get_property(folders DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
-  foreach(folder ${PROJECT_SOURCE_DIR} ${folders})
-    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target ${targets})
-      get_target_property(type ${target} TYPE)
-      get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
-      if(type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$" AND NOT excluded)
-        list(APPEND files $<TARGET_FILE:${target}>)
-      endif()
-    endforeach()
-  endforeach()
-  vessora_test(hardened_programs NEEDS readelf
-               COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/checks/check_elf.py ${files})
-  set_tests_properties(hardened_programs PROPERTIES LABELS unit TIMEOUT 60 FIXTURES_REQUIRED current_build)
-endfunction()

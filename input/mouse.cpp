@@ -32,7 +32,7 @@ void mouseMotion(int x, int y)
     redrawView();
 }
 
-void windowStatus(int state)
+void endDragWhenHidden(int state)
 {
     if (state == GLUT_HIDDEN)
         dragging = 0.0f;

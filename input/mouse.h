@@ -12,6 +12,6 @@ void mouseMotion(int x, int y);
 /* Window status callback: a drag ends when the window is hidden (unmapped,
    iconified), since the release of the button can then no longer reach
    the window; a covered window keeps its drag. */
-void windowStatus(int state);
+void endDragWhenHidden(int state);
 
 #endif

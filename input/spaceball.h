@@ -10,10 +10,7 @@ void spaceballRotate(int rx, int ry, int rz);
 void spaceballButton(int button, int state);
 
 /* Registers spaceballRotate and spaceballButton with GLUT for the current
-   window.  On X11, GLUT then looks up the Spaceball daemon that the display
-   names; a daemon that has gone, or goes later, leaves the viewer running
-   without a Spaceball (said once on standard error) instead of ending it
-   (spaceball_daemon.h). */
+   window, a gone daemon tolerated first (spaceball_daemon.h). */
 void registerSpaceball(void);
 
 #endif

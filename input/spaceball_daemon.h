@@ -7,7 +7,8 @@
    while the viewer's window is current, before the Spaceball callbacks
    are registered.  On X11 (spaceball_x11.cpp) GLUT finds the daemon
    through the display, and a gone daemon would end the program; where
-   GLUT does not (spaceball_no_x11.cpp) there is nothing to tolerate. */
+   GLUT finds none that way (spaceball_null.cpp) there is nothing to
+   tolerate. */
 void tolerateGoneSpaceballDaemon(void);
 
 #endif

@@ -63,13 +63,12 @@ static double ribbonHalfWidth(double p, double shift, double scale, double chord
     return 0.5f * (scale * sin((p + shift) * 2.0f * PI / segmentCount) + chordRadius * sin(sectorAngle()));
 }
 
-/* A fillet's profile: a quarter round of the radius that fillet points
-   to (f or F), from beside its centre down to below it. */
-static void quarterRoundProfile(const void *fillet, double p, double *x, double *z)
+/* A fillet's profile at p: a quarter round of radius filletRadius (f or
+   F), from beside its centre down to below it. */
+static void quarterRound(float filletRadius, double p, double *x, double *z)
 {
-    const float radius = *(const float *)fillet;
-    *x = radius * sin(p);
-    *z = -radius * cos(p);
+    *x = filletRadius * sin(p);
+    *z = -filletRadius * cos(p);
 }
 
 /* A wall's two vertices at s: its lower edge and topZ at its radius; sine
@@ -102,16 +101,16 @@ static void floorDisc(void)
 
 static const GLfloat innerFilletNormal[3] = {1.0f, -1.0f, 1.0f};
 
-static double innerFilletHalfWidth(const void *, double p)
+static void innerFilletSample(double p, double *x, double *w, double *z)
 {
-    return ribbonHalfWidth(p, 0.0, INNER_FILLET_RADIUS, r);
+    quarterRound(INNER_FILLET_RADIUS, p, x, z);
+    *w = ribbonHalfWidth(p, 0.0, INNER_FILLET_RADIUS, r);
 }
 
 static void innerFillet(void)
 {
     const GLfloat centre[2] = {(float)(r - FILLET_INSET * r), (float)(floorZ + INNER_FILLET_RADIUS)};
-    sectorRibbonLoop(TWO_PI, innerFilletNormal, centre, QUARTER_TURN_START, quarterRoundProfile,
-                     innerFilletHalfWidth, &INNER_FILLET_RADIUS);
+    sectorRibbonLoop(TWO_PI, innerFilletNormal, centre, QUARTER_TURN_START, innerFilletSample);
 }
 
 /* ---- Inner wall: radius r + f from just below the fillet's top up to
@@ -130,21 +129,17 @@ static void innerWall(void)
 
 static const GLfloat lipNormal[3] = {1.0f, 0.0f, 1.0f};
 
-static void lipProfile(const void *, double p, double *x, double *z)
+static void lipSample(double p, double *x, double *w, double *z)
 {
     *x = -(t * 0.5f) * cos(p);
     *z = (t * 0.5f) * sin(p);
-}
-
-static double lipHalfWidth(const void *, double p)
-{
-    return ribbonHalfWidth(p, PI_HUNDREDTH, t * 0.5f, innerWallRadius);
+    *w = ribbonHalfWidth(p, PI_HUNDREDTH, t * 0.5f, innerWallRadius);
 }
 
 static void lip(void)
 {
     const GLfloat centre[2] = {(float)(innerWallRadius + t * 0.5f), (float)(topZ - OVERLAP * h)};
-    sectorRibbonLoop(TWO_PI, lipNormal, centre, HALF_TURN_START, lipProfile, lipHalfWidth, nullptr);
+    sectorRibbonLoop(TWO_PI, lipNormal, centre, HALF_TURN_START, lipSample);
 }
 
 /* ---- Outer wall: radius r + f + t from the foot's top, z = -h/2 - t, up
@@ -163,17 +158,23 @@ static void outerWall(void)
 
 static const GLfloat outerFilletNormal[3] = {1.0f, 0.0f, 0.0f};
 
-/* The outer fillet's half-width; the foot fillet takes it unchanged. */
-static double footHalfWidth(const void *, double p)
+/* The half-width of the two ribbons of the foot's outside, the outer
+   fillet and the foot fillet: one sector's half-chord at the outer wall. */
+static double outsideHalfWidth(double p)
 {
     return ribbonHalfWidth(p, PI_HUNDREDTH, OUTER_FILLET_RADIUS, outerWallRadius);
+}
+
+static void outerFilletSample(double p, double *x, double *w, double *z)
+{
+    quarterRound(OUTER_FILLET_RADIUS, p, x, z);
+    *w = outsideHalfWidth(p);
 }
 
 static void outerFillet(void)
 {
     const GLfloat centre[2] = {(float)(outerWallRadius - OUTER_FILLET_RADIUS), (float)footTopZ};
-    sectorRibbonLoop(TWO_PI, outerFilletNormal, centre, QUARTER_TURN_START, quarterRoundProfile,
-                     footHalfWidth, &OUTER_FILLET_RADIUS);
+    sectorRibbonLoop(TWO_PI, outerFilletNormal, centre, QUARTER_TURN_START, outerFilletSample);
 }
 
 /* ---- Foot ring: the flat ring the mug stands on, in the plane
@@ -202,17 +203,17 @@ static void footRing(void)
 
 static const GLfloat footFilletNormal[3] = {1.0f, 1.0f, 1.0f};
 
-static void footFilletProfile(const void *, double p, double *x, double *z)
+static void footFilletSample(double p, double *x, double *w, double *z)
 {
     *x = (((INNER_FILLET_RADIUS + t) - 1.0f) - t * 0.5f) * sin(p);
     *z = OUTER_FILLET_RADIUS * cos(-p);
+    *w = outsideHalfWidth(p);
 }
 
 static void footFillet(void)
 {
     const GLfloat centre[2] = {(float)r, (float)(footTopZ - 1.0f)};
-    sectorRibbonLoop(TWO_PI, footFilletNormal, centre, QUARTER_TURN_START, footFilletProfile, footHalfWidth,
-                     nullptr);
+    sectorRibbonLoop(TWO_PI, footFilletNormal, centre, QUARTER_TURN_START, footFilletSample);
 }
 
 /* ---- Base disc: the ceiling of the recess, radius r + 0.005 h at
@@ -238,15 +239,11 @@ static void baseDisc(void)
 
 static const GLfloat handleNormal[3] = {1.0f, 1.0f, 1.0f};
 
-static void handleProfile(const void *, double p, double *x, double *z)
+static void handleSample(double p, double *x, double *w, double *z)
 {
     *x = 1.1 * sin(p);
     *z = cos(p) * -2.2;
-}
-
-static double handleHalfWidth(const void *, double p)
-{
-    return ribbonHalfWidth(p, PI_HUNDREDTH, 2.2, handleRadius);
+    *w = ribbonHalfWidth(p, PI_HUNDREDTH, 2.2, handleRadius);
 }
 
 static void handle(void)
@@ -256,7 +253,7 @@ static void handle(void)
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(sectorDegrees(-1.0f), 0.0f, 0.0f, 1.0f); /* the first pass turns it back */
-    sectorRibbonLoop(PI, handleNormal, centre, FULL_TURN_START, handleProfile, handleHalfWidth, nullptr);
+    sectorRibbonLoop(PI, handleNormal, centre, FULL_TURN_START, handleSample);
 }
 
 /* The dimensions widened, and the measures that several sections share. */

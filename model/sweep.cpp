@@ -56,7 +56,7 @@ void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample em
 }
 
 void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat centre[2], float profileStart,
-                      RibbonProfile profile, RibbonHalfWidth halfWidth, const void *section)
+                      RibbonSample sample)
 {
     for (sweepAngle = 0.0f; sweepAngle <= sweepLimit; sweepAngle = (float)(sweepAngle + sectorAngle())) {
         glRotatef(sectorDegrees(1.0), 0.0f, 0.0f, 1.0f);
@@ -66,9 +66,8 @@ void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat 
         glBegin(GL_QUAD_STRIP);
         for (profileAngle = profileStart; profileAngle >= 0.0f;
              profileAngle = (float)(profileAngle - sectorAngle())) {
-            double x, z;
-            profile(section, profileAngle, &x, &z);
-            double w = halfWidth(section, profileAngle);
+            double x, w, z;
+            sample(profileAngle, &x, &w, &z);
             glVertex3f((float)x, (float)w, (float)z);
             glVertex3f((float)x, (float)-w, (float)z);
         }

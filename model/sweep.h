@@ -21,18 +21,16 @@ double sectorAngle(void);
 /* factor times one sector, in degrees, as glRotatef takes it. */
 float sectorDegrees(double factor);
 
-/* Each loop hands the section it draws, as the section gave it, to the
-   callbacks below: what the section's vertices are made from (a wall's
-   radius, a fillet's), so that no section's data waits in a variable for
-   the loop of another. */
-
-/* A circle loop's vertices at sweep angle s (radians). */
+/* A circle loop's vertices at sweep angle s (radians).  The loop hands
+   its callback the section it draws, as the section gave it (a wall's
+   radius and lower edge), so that two sections of one kind share one
+   callback and no section's data waits in a variable for another's loop. */
 typedef void (*CircleSample)(const void *section, double s);
 
-/* A ribbon's profile at profile angle p: its point (x, z) about the profile
-   centre, and the half-width w of the strip across y. */
-typedef void (*RibbonProfile)(const void *section, double p, double *x, double *z);
-typedef double (*RibbonHalfWidth)(const void *section, double p);
+/* A ribbon's sample at profile angle p: the point (x, z) of its profile
+   about the profile centre, and the half-width w of the strip across y.
+   One function a ribbon, as each ribbon is a surface of its own. */
+typedef void (*RibbonSample)(double p, double *x, double *w, double *z);
 
 /* Circle band: sets normal, then draws one quad strip of what emitSample
    gives at every sweep angle from FULL_TURN_START down to 0 in sector
@@ -48,8 +46,8 @@ void circleFan(const GLfloat normal[3], const GLfloat centre[3], CircleSample em
    sweepLimit, turns the frame one more sector about z (the turns stay in
    effect), sets the normal and draws one quad strip about the profile
    centre (centre[0], 0, centre[1]): per profile angle from profileStart
-   down to 0 the vertex (x, +w, z), then (x, -w, z). */
+   down to 0 the vertex (x, +w, z), then (x, -w, z), of what sample gives. */
 void sectorRibbonLoop(double sweepLimit, const GLfloat normal[3], const GLfloat centre[2], float profileStart,
-                      RibbonProfile profile, RibbonHalfWidth halfWidth, const void *section);
+                      RibbonSample sample);
 
 #endif

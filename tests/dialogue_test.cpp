@@ -148,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
              ASK_T + ALL, 3.0f, 10.0f, 20.0f},
         Case{"a run of digits far longer", std::string(100000, '7') + "\n3\n10\n20\n", ASK_T + ALL, 3.0f,
              10.0f, 20.0f}),
-    [](const testing::TestParamInfo<Case> &info) {
+    [](const testing::TestParamInfo<Case> &test) {
         std::string name;
-        for (const char *p = info.param.what; *p; ++p)
+        for (const char *p = test.param.what; *p; ++p)
             name += isalnum((unsigned char)*p) ? *p : '_';
         return name;
     });

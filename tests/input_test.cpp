@@ -140,13 +140,14 @@ TEST_F(Handlers, Mouse)
         {"a new drag counts from its own press", [] { mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 7, 3); }, 2970,
          -730, false},
         {"and turns from there", [] { mouseMotion(8, 1); }, 2968, -729, true},
-        {"a covered window keeps the drag", [] { windowStatus(GLUT_FULLY_COVERED); }, 2968, -729, false},
+        {"a covered window keeps the drag", [] { endDragWhenHidden(GLUT_FULLY_COVERED); }, 2968, -729, false},
         {"so motion still turns", [] { mouseMotion(9, 1); }, 2968, -728, true},
-        {"a partly covered one keeps it", [] { windowStatus(GLUT_PARTIALLY_RETAINED); }, 2968, -728, false},
+        {"a partly covered one keeps it", [] { endDragWhenHidden(GLUT_PARTIALLY_RETAINED); }, 2968, -728,
+         false},
         {"so motion still turns", [] { mouseMotion(10, 1); }, 2968, -727, true},
-        {"shown again, it keeps the drag", [] { windowStatus(GLUT_FULLY_RETAINED); }, 2968, -727, false},
+        {"shown again, it keeps the drag", [] { endDragWhenHidden(GLUT_FULLY_RETAINED); }, 2968, -727, false},
         {"so motion still turns", [] { mouseMotion(11, 0); }, 2967, -726, true},
-        {"a hidden window ends the drag", [] { windowStatus(GLUT_HIDDEN); }, 2967, -726, false},
+        {"a hidden window ends the drag", [] { endDragWhenHidden(GLUT_HIDDEN); }, 2967, -726, false},
         {"so motion does nothing", [] { mouseMotion(50, 70); }, 2967, -726, false},
     });
 }

@@ -1,4 +1,4 @@
-"""The scripts' own functions (scripts/packages.sh), each run for real in a
+"""The scripts' own functions (scripts/library.sh), each run for real in a
 scratch tree: the comparison of two builds' packages, apt's update beside
 another apt, and the refusal to build as root in a user's clone."""
 import os
@@ -13,13 +13,13 @@ class SamePackages(unittest.TestCase):
 
     def compare(self, first, second):
         tree = Scratch(self)
-        tree.copy("scripts/packages.sh")
+        tree.copy("scripts/library.sh", "scripts/packages.sh")
         for name, packages in (("a", first), ("b", second)):
             os.makedirs(tree.path(name))
             for package, content in packages.items():
                 with open(tree.path(name, package), "w") as out:
                     out.write(content)
-        return tree.run("bash", "-c", ". scripts/packages.sh && same_packages a b")[:2]
+        return tree.run("bash", "-c", ". scripts/library.sh && same_packages a b")[:2]
 
     def test_packages_that_differ_or_are_missing_fail_it(self):
         self.assertEqual(self.compare({"v_1.deb": "x"}, {"v_1.deb": "x"})[0], 0)
@@ -46,9 +46,9 @@ fi
 
     def update(self, **env):
         tree = Scratch(self)
-        tree.copy("scripts/packages.sh")
+        tree.copy("scripts/library.sh", "scripts/packages.sh")
         tree.write("bin/apt-get", self.APT)
-        status, output, calls = tree.run("bash", "-c", ". scripts/packages.sh && apt_update apt-get", env=env)
+        status, output, calls = tree.run("bash", "-c", ". scripts/library.sh && apt_update apt-get", env=env)
         return status, output, len(calls)
 
     def test_the_update_waits_for_the_lock_then_fails_naming_it(self):
@@ -81,10 +81,10 @@ class InstallMissing(unittest.TestCase):
 
     def install(self, **env):
         tree = Scratch(self)
-        tree.copy("scripts/packages.sh")
+        tree.copy("scripts/library.sh", "scripts/packages.sh")
         tree.stand_in("dpkg-query", "id", "sudo")
         tree.write("bin/apt-get", self.APT)
-        status, output, logged = tree.run("bash", "-c", ". scripts/packages.sh && install_missing a b c",
+        status, output, logged = tree.run("bash", "-c", ". scripts/library.sh && install_missing a b c",
                                           env=dict({"MISSING": "a c"}, **env))
         return status, output, [line for line in logged if line.startswith("apt-get")]
 
@@ -117,7 +117,7 @@ class InstallMissing(unittest.TestCase):
 class RootInAUsersClone(unittest.TestCase):
     def test_a_script_run_as_root_in_a_users_clone_refuses_before_it_builds(self):
         tree = Scratch(self)
-        tree.copy("scripts/run", "scripts/packages.sh")
+        tree.copy("scripts/run", "scripts/library.sh", "scripts/packages.sh")
         tree.stand_in("dpkg-query", "cmake")
         os.chown(tree.dir, 65534, 65534)  # nobody's clone
         status, output, logged = tree.run("bash", "scripts/run", env={"DISPLAY": ":0"})

@@ -7,6 +7,7 @@ here for real, in scratch trees inside the build, with stand-ins for the
 commands they call."""
 import os
 import re
+import subprocess
 import unittest
 
 from support import runner
@@ -70,29 +71,38 @@ class TestScript(unittest.TestCase):
     """scripts/test, with stand-ins for the build, the test runner, the
     fuzzer and the package's tools."""
 
-    STEPS = ["cmake -S . -B build/test", "cmake --build build/test", "ctest --test-dir build/test",
-             "cmake -S . -B build/asan", "cmake --build build/asan", "ctest --test-dir build/asan",
-             "fuzz --execs"]
+    # The suite's steps as whole command lines, warnings as errors and all.
+    JOBS = subprocess.run(["nproc"], capture_output=True, text=True, check=True).stdout.strip()
+    STEPS = ["cmake -S . -B build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON",
+             "cmake --build build/test -j %s" % JOBS,
+             "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s" % JOBS,
+             "cmake -S . -B build/asan -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON -DVESSORA_SANITIZE=ON",
+             "cmake --build build/asan -j %s" % JOBS,
+             "ctest --test-dir build/asan --output-on-failure --no-tests=error -j %s" % JOBS,
+             "fuzz --execs 5000"]
+    # The packages' steps, by how their lines begin.
     PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
                      "usermod --add-subuids", "mmdebstrap", "sbuild", "python3 tests/tools/package_check.py",
                      "autopkgtest", "apt-get remove"]
     # What an edit might leave of the script's shell options: its status
     # must not rest on them.
     OPTIONS = ("set -euo pipefail", "set -uo pipefail", "")
+    SCRIPTS = ("scripts/test", "scripts/debian")
 
     def setUp(self):
         self.tree = Scratch(self)
-        self.tree.copy("scripts/test", "scripts/packages.sh")
+        self.tree.copy("scripts/test", "scripts/debian", "scripts/library.sh", "scripts/packages.sh")
         self.tree.stand_in("dpkg-query", "cmake", "ctest", "git", "dpkg-buildpackage", "usermod", "mmdebstrap", "sbuild",
                            "python3", "autopkgtest", "apt-get", "sudo")
         self.tree.stand_in("fuzz", at="scripts/fuzz")
 
     def steps(self, env=None, mark=None):
         status, output, logged = self.tree.run("bash", "scripts/test", env=env, mark=mark)
-        steps = set(self.STEPS + self.PACKAGE_STEPS)
-        # Each line as the longest step it begins with.
-        return status, output, [max((step for step in steps if line.startswith(step)), key=len) for line in logged
-                                if any(line.startswith(step) for step in steps)]
+        # Each line as the suite's step it is, or the longest package step it begins with.
+        return status, output, [line if line in self.STEPS else
+                                max((step for step in self.PACKAGE_STEPS if line.startswith(step)), key=len)
+                                for line in logged if line in self.STEPS or
+                                any(line.startswith(step) for step in self.PACKAGE_STEPS)]
 
     def in_a_root_made_for_the_run(self, env=None, mark=None):
         """The steps, where scripts/fresh's mark and its token say this is a
@@ -138,7 +148,8 @@ class TestScript(unittest.TestCase):
         steps = self.STEPS + self.PACKAGE_STEPS
         for options in self.OPTIONS:
             if options != self.OPTIONS[0]:
-                self.tree.edit("scripts/test", "\n%s\n" % self.OPTIONS[0], "\n%s\n" % options)
+                for script in self.SCRIPTS:
+                    self.tree.edit(script, "\n%s\n" % self.OPTIONS[0], "\n%s\n" % options)
             for i, step in enumerate(steps):
                 if step in steps[:i]:  # fails where it first comes
                     continue
@@ -147,7 +158,7 @@ class TestScript(unittest.TestCase):
                     self.assertNotEqual(status, 0, output)
                     self.assertEqual(ran, steps[:i + 1], output)
                     self.assertRegex(output, r"test: .* failed \(status \d+\)")
-            self.tree.copy("scripts/test")
+            self.tree.copy(*self.SCRIPTS)
 
     # scripts/test run in a copy of the tree on a filesystem of its own, of
     # 128 MB, in a mount namespace of the test's own.
@@ -185,7 +196,7 @@ class FrontDoor(unittest.TestCase):
 
     def setUp(self):
         self.tree = Scratch(self)
-        self.tree.copy("scripts/front-door", "scripts/packages.sh", "README.md")
+        self.tree.copy("scripts/front-door", "scripts/library.sh", "scripts/packages.sh", "README.md")
         self.tree.stand_in("apt-get", "dpkg-buildpackage", "cmake", "ctest", "xargs", "sudo")
         with open(self.tree.path("README.md")) as readme:
             section = readme.read().split("\n## Install\n")[1].split("\n## ")[0]

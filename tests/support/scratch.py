@@ -1,5 +1,5 @@
 """Scratch trees inside the build, where the wiring tests run the real
-scripts (.ci/run, scripts/test, scripts/fresh, scripts/packages.sh's
+scripts (.ci/run, scripts/test, scripts/fresh, scripts/library.sh's
 functions) with stand-ins for the commands they call."""
 import os
 import shutil
@@ -40,8 +40,8 @@ SCRIPTS_OWN = ("CI", "VESSORA_THROWAWAY_ROOT")
 
 
 def setting(name):
-    """A setting of scripts/packages.sh, as it says it."""
-    return subprocess.run(["bash", "-c", '. scripts/packages.sh && echo "$%s"' % name], cwd=SOURCE,
+    """A setting of scripts/library.sh (or of the lists it reads), as it says it."""
+    return subprocess.run(["bash", "-c", '. scripts/library.sh && echo "$%s"' % name], cwd=SOURCE,
                           capture_output=True, text=True, check=True, timeout=30).stdout.strip()
 
 
@@ -143,7 +143,7 @@ def mounts_under(path):
 
 class FreshClone:
     """A clone of this tree in a scratch tree, with the working tree's
-    scripts/fresh and packages.sh, and a stand-in debootstrap that makes a
+    scripts/fresh, library.sh and packages.sh, and a stand-in debootstrap that makes a
     root of this machine's own bash and a few programs; scripts/fresh needs
     root.  The test that makes one fails if a mount under the scratch tree
     outlives it."""
@@ -203,7 +203,7 @@ exit $status
     def make_clone(self, path):
         clone = self.tree.path(path)
         subprocess.run(["git", "clone", "--quiet", SOURCE, clone], check=True, timeout=60)
-        for script in ("scripts/fresh", "scripts/packages.sh"):
+        for script in ("scripts/fresh", "scripts/library.sh", "scripts/packages.sh"):
             shutil.copy2(os.path.join(SOURCE, script), os.path.join(clone, script))
         return clone
 

@@ -207,6 +207,3 @@ class Viewer:
                 self.process.kill()
                 raise
         return False
-
-
-# ---- The model in the list

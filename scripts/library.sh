@@ -1,0 +1,239 @@
+# The scripts' library, sourced by every script here (each of which sets
+# -euo pipefail itself, so this file sets no shell options of its own): how
+# they install what is missing (as root, or through sudo), build, refuse
+# what root must not do, check numbers from the environment, and build and
+# compare the Debian packages; with the package lists of packages.sh.
+# Each function checks the status of every step it takes and returns the
+# first failure's, since a caller that checks the function's own status
+# (f || ...) turns set -e off inside it.
+. scripts/packages.sh || return
+
+# Runs the command that follows as root: itself where this is root, else
+# through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# Installs the Debian packages given that are missing, as root (through
+# sudo where this is a user), saying so in one line; what apt says goes to
+# build/apt.log, whose end is shown if the install fails.  A user who may
+# not run apt-get through sudo is told in one line what to install, and how.
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+    if [ "$(id -u)" -ne 0 ] && ! { command -v sudo >/dev/null 2>&1 && sudo -l "${apt[@]}" >/dev/null 2>&1; }; then
+        echo "vessora: these Debian packages are missing, and only root may install them:" \
+            "run 'apt-get install ${missing[*]}' as root, then $0 again" >&2
+        return 1
+    fi
+    local log=build/apt.log
+    mkdir -p build || return
+    echo "Installing ${missing[*]} (apt's log: $log)"
+    if ! { apt_update as_root "${apt[@]}" &&
+        as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" </dev/null; } >"$log" 2>&1; then
+        tail -n 20 "$log" >&2
+        echo "vessora: the install of ${missing[*]} failed (apt's log: $log)" >&2
+        return 1
+    fi
+}
+
+# Runs the apt-get command given with "update -qq".  The install waits for
+# another apt or dpkg at work (DPkg::Lock::Timeout), but this apt's update
+# does not: it fails at once while another one holds the lists' lock, so
+# it is tried again until APT_LOCK_SECONDS (default 300) have passed.
+apt_update() {
+    local seconds deadline said
+    seconds=$(whole_number APT_LOCK_SECONDS "${APT_LOCK_SECONDS:-300}" 0) || return
+    deadline=$((SECONDS + seconds))
+    until said=$("$@" update -qq 2>&1); do
+        if [[ $said != *"Could not get lock"* ]]; then
+            echo "$said" >&2
+            return 1
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "$said" >&2
+            echo "vessora: another apt held the package lists' lock for $seconds s; try again when it is done" >&2
+            return 1
+        fi
+        sleep 1
+    done
+    [ -z "$said" ] || echo "$said"
+}
+
+# Prints VALUE, the setting NAME, once it is shown to be a whole number
+# (digits alone, six at most) no smaller than LEAST; otherwise says so,
+# naming the setting, and fails.  No value from the environment reaches
+# shell arithmetic or a command line before it has passed here.
+whole_number() {
+    local name=$1 value=$2 least=$3
+    if [[ ! $value =~ ^[0-9]{1,6}$ ]] || [ "$((10#$value))" -lt "$least" ]; then
+        printf 'vessora: %s must be a whole number from %s to 999999, not %q\n' "$name" "$least" "$value" >&2
+        return 1
+    fi
+    echo "$((10#$value))"
+}
+
+# The mark that scripts/fresh puts in a root it has made for one run: root's
+# own file, holding the token that it hands that run's command as
+# VESSORA_THROWAWAY_ROOT.  A user cannot make such a file, and a variable
+# alone proves nothing.
+THROWAWAY_MARK=/run/vessora-throwaway-root
+
+# Whether this is a root that scripts/fresh made for this run alone, where
+# a step may install packages and change users: the mark is a file of
+# root's (not a link, writable by root alone) holding the token that
+# VESSORA_THROWAWAY_ROOT gives.
+made_for_this_run() {
+    local token=${VESSORA_THROWAWAY_ROOT:-} mark=$THROWAWAY_MARK
+    [[ $token =~ ^[0-9a-f]{32}$ ]] || return 1
+    [ -f "$mark" ] && [ ! -L "$mark" ] || return 1
+    [[ $(stat -c %u:%A "$mark") == 0:-????-??-? ]] || return 1
+    [ "$(cat "$mark")" = "$token" ]
+}
+
+# Says so when a filesystem that holds one of the folders given is (all but)
+# full, naming it: a step that failed for want of space often says only
+# that a download or a write failed.
+say_if_full() {
+    local folder free target
+    for folder in "$@"; do
+        [ -d "$folder" ] || continue
+        read -r free target < <(df --output=avail,target "$folder" 2>/dev/null | tail -n 1) || continue
+        if [[ $free =~ ^[0-9]+$ ]] && [ "$free" -lt 65536 ]; then
+            echo "vessora: no space left on the device: $target (which holds $folder) has only $((free / 1024)) MB free" >&2
+        fi
+    done
+    return 0
+}
+
+# Called first by every script that builds: a clone that a user owns is
+# built by that user.  Run as root (through sudo, say), a script would
+# leave root's files in its build/, which the user could then neither
+# rebuild nor remove.
+refuse_root_in_users_clone() {
+    local owner
+    owner=$(stat -c %U .)
+    if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u .)" -ne 0 ]; then
+        echo "vessora: this clone belongs to $owner: run $0 as $owner, not as root" \
+            "(it calls sudo for apt-get alone)" >&2
+        exit 1
+    fi
+}
+
+# Configures the project into build directory DIR with the cmake options
+# that follow, and builds it (or the targets that --target names).  One
+# build of DIR at a time: another script or ctest run building it (a
+# second scripts/run, say) waits for this one, which it would otherwise
+# break (the suite's build fixture takes the same lock).
+build() {
+    local dir=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ]; do
+        if [ "$1" = --target ]; then
+            targets+=(--target "$2")
+            shift 2
+        else
+            options+=("$1")
+            shift
+        fi
+    done
+    mkdir -p "$dir" || return
+    (
+        flock 9 || exit
+        # A misspelt option is a variable that nothing reads, which cmake
+        # only warns about: it would build something other than asked.
+        said=$(cmake -S . -B "$dir" "${options[@]}" 2>&1) || { echo "$said" >&2; exit 1; }
+        echo "$said" || exit
+        if [[ $said == *"Manually-specified variables were not used by the project"* ]]; then
+            echo "vessora: cmake was given options that the project does not have (above)" >&2
+            exit 1
+        fi
+        cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+    ) 9>"$dir/.build.lock"
+}
+
+# The Debian mirror of this machine's own apt sources (deb822 or one-line
+# form), for roots made from it.
+mirror() {
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '
+        function stanza_end() { if (deb && suite && uri != "") { print uri; deb = 0 } deb = suite = 0; uri = "" }
+        /^[ \t]*$/ { stanza_end() }
+        $1 == "Types:"  { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+        $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == "bookworm") suite = 1 }
+        $1 == "URIs:"   { uri = $2 }
+        END { stanza_end() }'
+    awk '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == "bookworm") print $2 }' /etc/apt/sources.list 2>/dev/null || true
+}
+
+# Builds the Debian packages from a copy of this tree (as it stands,
+# committed or not) in DIR (default build/deb), where dpkg-buildpackage
+# leaves them beside the copy; with -b, the binary packages alone.
+build_package() {
+    local dir=${1:-build/deb}
+    shift || true
+    rm -rf "$dir" || return
+    mkdir -p "$dir/vessora" || return
+    git ls-files -z --cached --others --exclude-standard >"$dir/files" || return
+    tar --null --ignore-failed-read -T "$dir/files" -cf "$dir/vessora.tar" 2>/dev/null || return
+    tar -xf "$dir/vessora.tar" -C "$dir/vessora" || return
+    rm -f "$dir/files" "$dir/vessora.tar" || return
+    (cd "$dir/vessora" && dpkg-buildpackage -us -uc "$@")
+}
+
+# Builds the source package in DIR again, as Debian's build daemons do: in
+# a clean chroot of Debian 12 (mmdebstrap's buildd variant, from this
+# machine's mirror) with sbuild in its unshare mode, into DIR-chroot; a
+# Build-Depends missing from debian/control fails it.  The building user
+# is given a range of subordinate ids for it, so this is for a root made
+# for the run alone (as root, or through sudo).
+build_in_chroot() {
+    local dir=$1 user
+    user=$(id -un) || return
+    as_root usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user" || return
+    rm -rf "$dir-chroot" || return
+    mkdir -p "$dir-chroot" || return
+    mmdebstrap --quiet --variant=buildd --mode=unshare bookworm "$dir-chroot/bookworm.tar.zst" "$(mirror | head -n 1)" ||
+        return
+    sbuild --chroot-mode=unshare --chroot="$PWD/$dir-chroot/bookworm.tar.zst" --dist=bookworm --arch-any \
+        --no-arch-all --no-source --no-run-lintian --no-run-piuparts --no-run-autopkgtest --nolog \
+        --build-dir="$PWD/$dir-chroot" "$dir"/vessora_*.dsc
+}
+
+# Fails, showing how they differ (diffoscope), unless every binary package
+# in directory A is the same to the byte as the one of its name in B.
+same_packages() {
+    local deb found=no
+    for deb in "$1"/*.deb; do
+        [ -e "$deb" ] || continue
+        found=yes
+        if ! cmp -s "$deb" "$2/${deb##*/}"; then
+            diffoscope "$deb" "$2/${deb##*/}" || true
+            echo "vessora: ${deb##*/} differs between two builds of the same tree" >&2
+            return 1
+        fi
+    done
+    [ $found = yes ] || { echo "vessora: no package in $1 to compare" >&2; return 1; }
+}
+
+build_release() {
+    build build/release -DCMAKE_BUILD_TYPE=Release
+}
+
+# Builds DIR (with the cmake options that follow) as the build that the
+# tests' support drives: VESSORA_BUILD names it, and every program's path
+# (the viewer's, the tests' mouse's, their peers') comes from it; the
+# support itself is found on PYTHONPATH.
+use_build() {
+    build "$@" || return
+    export VESSORA_BUILD=$PWD/$1 PYTHONPATH=$PWD/tests
+}
