@@ -7,12 +7,20 @@
 
 namespace {
 
+// A skip in a case, in its fixture's SetUp, or in its suite's
+// SetUpTestSuite (which this GoogleTest records for the suite and then
+// runs the cases all the same) each fails.
 class NoSkipUnderCi : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo &test) override
     {
         if (test.result()->Skipped())
             ADD_FAILURE() << test.test_suite_name() << "." << test.name()
                           << " was skipped, and under CI nothing may be";
+    }
+    void OnTestSuiteEnd(const testing::TestSuite &suite) override
+    {
+        if (suite.ad_hoc_test_result().Skipped())
+            ADD_FAILURE() << suite.name() << " was skipped as a whole, and under CI nothing may be";
     }
 };
 

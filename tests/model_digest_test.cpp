@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,23 @@ std::vector<std::string> lines(FILE *in)
     return read;
 }
 
+// The reference compared with: the kept one, or (for the suite's check that
+// the comparison can fail) the one MODEL_DIGEST_REFERENCE names.
+const char *reference(void)
+{
+    const char *given = getenv("MODEL_DIGEST_REFERENCE");
+    return given && *given ? given : MODEL_DIGEST;
+}
+
 TEST(ModelDigest, EverySectionOfEveryMugHasItsNumbersToTheBit)
 {
-    FILE *kept = fopen(MODEL_DIGEST, "r");
-    ASSERT_NE(kept, nullptr) << MODEL_DIGEST;
+    FILE *kept = fopen(reference(), "r");
+    ASSERT_NE(kept, nullptr) << reference();
     FILE *made = tmpfile();
     writeModelDigest(made);
     std::vector<std::string> expected = lines(kept), got = lines(made);
     fclose(kept), fclose(made);
-    ASSERT_EQ(got.size(), expected.size()) << "the mugs or sections are not those of " << MODEL_DIGEST;
+    ASSERT_EQ(got.size(), expected.size()) << "the mugs or sections are not those of " << reference();
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], expected[i]) << "this mug's section changed (t r h section hash)";
 }

@@ -199,6 +199,32 @@ class FreshScript(unittest.TestCase):
         self.assertRegex(output, r"== a minimal Debian 12 .*\n(.*\n)*vessora: no space left on the device: %s/"
                                  r".* has only 0 MB free" % small)
 
+    # What the command checks in its root: CI as the run was given it, the
+    # limit in minutes on the timeout that holds it, and nothing of this
+    # machine in sight (its old root unmounted, the scratch tree not there).
+    WHAT_REACHES_THE_ROOT = r"""
+[ "${CI:-}" = "%(ci)s" ] || { echo "CI is '${CI:-}'"; exit 11; }
+limited=no
+for line in /proc/[0-9]*/cmdline; do
+    words=()
+    while IFS= read -r -d '' word; do words+=("$word"); done <"$line" 2>/dev/null
+    [ "${words[0]:-}" = timeout ] && [ "${words[2]:-}" = "%(seconds)s" ] && limited=yes
+done
+[ $limited = yes ] || { echo "no timeout of %(seconds)s s"; exit 12; }
+shopt -s nullglob dotglob
+left=(/.host/*)
+[ ${#left[@]} -eq 0 ] || { echo "the machine's files: ${left[*]}"; exit 13; }
+[ ! -e "%(tree)s" ] || { echo "the scratch tree"; exit 14; }
+"""
+
+    def test_what_reaches_the_root_is_ci_the_limit_and_nothing_of_the_machine(self):
+        for ci, minutes in (("true", "2"), ("", "3")):
+            with self.subTest(ci=ci, minutes=minutes):
+                command = self.WHAT_REACHES_THE_ROOT % {"ci": ci, "seconds": int(minutes) * 60,
+                                                        "tree": self.runs.tree.dir}
+                status, output, _ = self.fresh(command, env={"CI": ci, "FRESH_MINUTES": minutes})
+                self.assertEqual(status, 0, output)
+
     def test_a_clone_whose_path_has_a_space_is_refused(self):
         spaced = self.runs.make_clone("a b/clone")
         status, output, _ = self.fresh("true", clone=spaced)

@@ -2,9 +2,11 @@
 scratch tree: the comparison of two builds' packages, apt's update beside
 another apt, and the refusal to build as root in a user's clone."""
 import os
+import subprocess
 import unittest
 
 from support import runner
+from support.build import SOURCE
 from support.scratch import Scratch
 
 
@@ -96,6 +98,10 @@ class InstallMissing(unittest.TestCase):
                 self.assertEqual([line.split()[3] for line in apt], ["update", "install"])
                 self.assertTrue(apt[1].endswith("--no-install-recommends a c"), apt[1])
 
+    def test_a_package_not_wholly_installed_counts_as_missing(self):
+        status, output, apt = self.install(STANDIN_UID="0", MISSING="", HALF_INSTALLED="b")
+        self.assertEqual((status, output), (0, "Installing b (apt's log: build/apt.log)\n"))
+
     def test_nothing_missing_installs_nothing(self):
         self.assertEqual(self.install(MISSING="")[::2], (0, []))
 
@@ -113,17 +119,38 @@ class InstallMissing(unittest.TestCase):
         self.assertLess(len(output.splitlines()), 25)
 
 
+# Every script that builds or installs, with what it is called with.
+BUILDING_SCRIPTS = {"run": [], "test": [], "fuzz": [], "debian": [], "windows": [], "bench": [], "soak": [],
+                    "memcheck": [], "pictures": [], "model-digest": [], "check-statuses": [], "front-door": [],
+                    "fresh": ["true"]}
+
+
 @unittest.skipUnless(os.geteuid() == 0, "only root can be root in another user's clone")
 class RootInAUsersClone(unittest.TestCase):
-    def test_a_script_run_as_root_in_a_users_clone_refuses_before_it_builds(self):
-        tree = Scratch(self)
-        tree.copy("scripts/run", "scripts/library.sh", "scripts/packages.sh")
-        tree.stand_in("dpkg-query", "cmake")
-        os.chown(tree.dir, 65534, 65534)  # nobody's clone
-        status, output, logged = tree.run("bash", "scripts/run", env={"DISPLAY": ":0"})
-        self.assertEqual((status, logged), (1, []), output)
-        self.assertIn("not as root", output)
+    def test_every_script_that_builds_refuses_as_root_in_a_users_clone_before_it_does_anything(self):
+        listed = sorted(name for name in os.listdir(os.path.join(SOURCE, "scripts")) if not name.endswith(".sh"))
+        self.assertEqual(listed, sorted(BUILDING_SCRIPTS), "a script that this table does not know")
+        for script, args in BUILDING_SCRIPTS.items():
+            with self.subTest(script=script):
+                tree = Scratch(self)
+                tree.copy("scripts/" + script, "scripts/library.sh", "scripts/packages.sh")
+                tree.stand_in("dpkg-query", "cmake", "ctest", "apt-get", "git", "python3", "debootstrap", "sudo")
+                subprocess.run(["chown", "-R", "65534:65534", tree.dir], check=True, timeout=30)  # nobody's clone
+                status, output, logged = tree.run("bash", "scripts/" + script, *args, env={"DISPLAY": ":0"})
+                self.assertEqual((status, logged), (1, []), output)
+                self.assertRegex(output, "not as root|in a clone that root owns")
 
+
+class BuildOptions(unittest.TestCase):
+    def test_an_option_that_the_project_does_not_have_fails_the_build(self):
+        tree = Scratch(self)
+        tree.copy("scripts/library.sh", "scripts/packages.sh")
+        build = os.path.join(tree.dir, "misspelt")
+        status, output, _ = tree.run("bash", "-c", '. scripts/library.sh && cd "$0" && build "$1" -DVESSORA_TSTS=ON',
+                                     SOURCE, build, timeout=120)
+        self.assertEqual(status, 1, output)
+        self.assertIn("cmake was given options that the project does not have", output)
+        self.assertIn("VESSORA_TSTS", output)
 
 if __name__ == "__main__":
     runner.main()

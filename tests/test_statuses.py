@@ -83,7 +83,7 @@ class TestScript(unittest.TestCase):
     # The packages' steps, by how their lines begin.
     PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
                      "usermod --add-subuids", "mmdebstrap", "sbuild", "python3 tests/tools/package_check.py",
-                     "autopkgtest", "apt-get remove"]
+                     "autopkgtest"]
     # What an edit might leave of the script's shell options: its status
     # must not rest on them.
     OPTIONS = ("set -euo pipefail", "set -uo pipefail", "")

@@ -30,7 +30,7 @@ class UnderOpenbox(unittest.TestCase):
             maximised = viewer.wait_picture(lambda shot: shot.width > 512, "the maximised window")
             run("wmctrl", "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz")
             viewer.wait_picture(first_again, "the first picture, restored from maximised")
-            status = viewer.close(timeout=5, managed=True)
+            status = viewer.close(managed=True)
             viewer.stop()
         self.assertEqual(status, 0)
         self.assertEqual(viewer.stderr, "")

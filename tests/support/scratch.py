@@ -11,7 +11,8 @@ from support.build import BUILD, SOURCE
 
 # A stand-in for any command: it logs its command line and fails (status
 # 7) when that line begins with what STANDIN_FAIL says; as dpkg-query it
-# finds every package installed but those MISSING names, as
+# finds every package installed but those MISSING names (and those
+# HALF_INSTALLED names half configured), as
 # dpkg-buildpackage and sbuild it leaves an empty package, as id it says
 # the user is STANDIN_UID where that is set, and as sudo it runs its
 # command (with the stand-ins on PATH), or for -l says whether it may
@@ -27,7 +28,8 @@ line="${0##*/} $*"
 echo "$line" >>"$STANDIN_LOG"
 if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == "$STANDIN_FAIL"* ]]; then exit 7; fi
 if [ "${0##*/}" = dpkg-query ]; then
-    [[ " ${MISSING:-} " == *" ${@: -1} "* ]] || printf 'install ok installed'
+    if [[ " ${HALF_INSTALLED:-} " == *" ${@: -1} "* ]]; then printf 'install ok half-configured'
+    elif [[ " ${MISSING:-} " != *" ${@: -1} "* ]]; then printf 'install ok installed'; fi
 fi
 [ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
 if [ "${0##*/}" = sbuild ]; then

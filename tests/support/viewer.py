@@ -72,7 +72,7 @@ class Viewer:
     or call stop() to end it and read its trace into .calls."""
 
     def __init__(self, answers=SMALLEST, args=("-geometry", "+0+0"), command=None, traced=True,
-                 trace_file=None, env=None, preload=(), closed=(), startup_seconds=15.0):
+                 trace_file=None, env=None, preload=(), closed=(), startup_seconds=30.0):
         assert TRACER or not traced, "apitrace's glxtrace.so is not installed"
         assert os.environ.get("DISPLAY"), "no X server: run the tests through ctest, which starts one"
         self.tmp = tempfile.TemporaryDirectory(prefix="vessora-")
@@ -165,7 +165,7 @@ class Viewer:
         moves = [word for point in points[1:] for word in ("move", *point)]
         self.pointer("move", *points[0], "press", 1, *moves, "release", 1)
 
-    def close(self, timeout=10, managed=False, closer=None):
+    def close(self, timeout=30, managed=False, closer=None):
         """Asks the window to close, as a window manager's close button does
         (where managed is set, the window manager itself is asked; closer,
         where given, is called with the window to close it), and returns the

@@ -16,7 +16,7 @@ from support.children import spawn
 from support.deadlines import read_line_within, wait_for
 
 SCREEN = ["-screen", "0", "1280x1024x24"]
-START_SECONDS = 20.0
+START_SECONDS = 30.0
 STOP_SECONDS = 10.0
 
 

@@ -1,7 +1,8 @@
-"""Checks the Debian packages that dpkg-buildpackage made (scripts/test's
+"""Checks the Debian packages that dpkg-buildpackage made (scripts/debian's
 build_package, in the directory given, the tree it built beside them):
-lintian's pedantic checks find no error and no warning in the source and
-the binary packages; installed, the package puts the menu's entry, icon
+lintian, down to its pedantic and informational tags, says nothing of the
+source and the binary packages (a fixture shows first that each kind of
+complaint is caught); installed, the package puts the menu's entry, icon
 and metainfo in place, /usr/bin/vessora is hardened as Debian builds its
 packages (hardening-check), ends at the end of its input with status 1 and
 its one line, and draws its first frame on a private X server; then the
@@ -9,10 +10,14 @@ package is removed again.  Needs root, and a machine made for the check
 (scripts/fresh's root, as CI's is): it installs the package.
 Usage: package_check.py DIRECTORY"""
 import glob
+import gzip
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 from support.children import run
 from support.texts import APP_ID, END_OF_INPUT, SHOWN
@@ -56,9 +61,83 @@ def assert_hardened(program, build):
     assert len(verdicts) == 7 and not weak, "hardening-check:\n" + report
 
 
+def lintian_complaints(path):
+    """What lintian, down to its pedantic and informational tags, says of
+    a package (or of a .changes and all it names): every tag it prints."""
+    lint = run("lintian", "--pedantic", "-I", "--allow-root", path, check=False, timeout=300)
+    return [line for line in lint.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
+
+
+# A small package, clean to lintian's pedantic checks, and the complaints
+# planted in it, each of which the verdict above must report: a warning, a
+# pedantic tag.
+FIXTURE_CONTROL = """Package: fixture
+Version: 1.0
+Architecture: all
+Maintainer: Vessora developers <dev@vessora.invalid>
+Installed-Size: 8
+Section: misc
+Priority: optional
+Description: planted complaints for the check of lintian verdicts
+ This package holds one small text file and nothing else. It is made by
+ the check of the viewer's packages, with one complaint planted, to show
+ that its reading of lintian rejects each kind of complaint it must.
+"""
+FIXTURE_COPYRIGHT = """Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+
+Files: *
+Copyright: 2026 Vessora developers
+License: MIT
+ Permission is hereby granted, free of charge, to any person obtaining a
+ copy of this software, to deal in it without restriction.
+"""
+FIXTURE_CHANGELOG = """fixture (1.0) unstable; urgency=medium
+
+  * A fixture.
+
+ -- Vessora developers <dev@vessora.invalid>  Tue, 22 Dec 2026 00:00:00 +0000
+"""
+PLANTED = {"nothing": ("", ""),
+           "a warning (description-synopsis-starts-with-article)": ("Description: planted", "Description: A planted"),
+           "a pedantic tag (odd-mark-in-description)": ("nothing else.", "nothing,else.")}
+
+
+def fixture(folder, old, new):
+    """The fixture package built in folder, with old replaced by new in its
+    control file; returns its path."""
+    tree = os.path.join(folder, "tree")
+    shutil.rmtree(tree, ignore_errors=True)
+    files = {"usr/share/fixture/data": "data\n", "usr/share/doc/fixture/copyright": FIXTURE_COPYRIGHT}
+    for path, text in files.items():
+        os.makedirs(os.path.join(tree, os.path.dirname(path)), exist_ok=True)
+        with open(os.path.join(tree, path), "w") as out:
+            out.write(text)
+    with gzip.GzipFile(os.path.join(tree, "usr/share/doc/fixture/changelog.gz"), "wb", mtime=0) as out:
+        out.write(FIXTURE_CHANGELOG.encode())
+    os.makedirs(os.path.join(tree, "DEBIAN"))
+    with open(os.path.join(tree, "DEBIAN", "control"), "w") as out:
+        out.write(FIXTURE_CONTROL.replace(old, new))
+    sums = run("sh", "-c", 'cd "$0" && find usr -type f -exec md5sum {} +', tree).stdout
+    with open(os.path.join(tree, "DEBIAN", "md5sums"), "w") as out:
+        out.write(sums)
+    package = os.path.join(folder, "fixture_1.0_all.deb")
+    run("dpkg-deb", "--root-owner-group", "-Zgzip", "--build", tree, package)
+    return package
+
+
+def assert_lintian_verdict_bites():
+    """The reading of lintian passes the clean fixture and reports each
+    planted complaint: else a package with such a complaint would pass."""
+    with tempfile.TemporaryDirectory(prefix="vessora-lintian-") as folder:
+        for planted, (old, new) in PLANTED.items():
+            complaints = lintian_complaints(fixture(folder, old, new))
+            assert bool(complaints) == (planted != "nothing"), "with %s planted, lintian's verdict: %s" % (
+                planted, complaints)
+
+
 def check(changes, package, build):
-    lint = run("lintian", "--pedantic", "-I", "--allow-root", changes, check=False, timeout=300)
-    complaints = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    assert_lintian_verdict_bites()
+    complaints = lintian_complaints(changes)
     assert not complaints, "lintian: " + "\n".join(complaints)
     if os.path.exists(INSTALLED):
         sys.exit("package: %s is installed already; remove it (apt-get remove vessora) and run the check again"

@@ -1,0 +1,145 @@
+"""The verdicts the suite rests on, each shown able to fail: the Python
+tests' runner, GoogleTest's main (a skip, wherever in a case, fails under
+CI), the registration check, must_fail.py itself, the model's digest
+comparison, and the configure-time gate that under CI fails a test whose
+tools are missing."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+from support import runner
+from support.build import BUILD, SOURCE, program
+from support.children import run
+
+TESTS = os.path.join(SOURCE, "tests")
+MUST_FAIL = [sys.executable, os.path.join(TESTS, "checks", "must_fail.py")]
+
+
+def without_ci(**env):
+    """This environment, CI taken out, with env added."""
+    return dict({name: value for name, value in os.environ.items() if name != "CI"}, **env)
+
+
+def scratch(test):
+    folder = tempfile.mkdtemp(prefix="verdicts-", dir=os.environ.get("TMPDIR"))
+    test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+    return folder
+
+
+class Runner(unittest.TestCase):
+    """support/runner.py: a test's failure, error or (under CI) skip is the
+    run's failure."""
+
+    CASES = {"passes": "pass", "fails": "self.assertEqual(1, 2)", "errs": "raise RuntimeError('broken')",
+             "skips": "self.skipTest('not here')"}
+    # The status each must give: without CI, and with it.
+    STATUSES = {"passes": (0, 0), "fails": (1, 1), "errs": (1, 1), "skips": (0, 1)}
+
+    def test_each_outcome_gives_its_status_with_and_without_ci(self):
+        folder = scratch(self)
+        for case, body in self.CASES.items():
+            path = os.path.join(folder, "test_%s.py" % case)
+            with open(path, "w") as out:
+                out.write(textwrap.dedent("""\
+                    import unittest
+                    from support import runner
+                    class Case(unittest.TestCase):
+                        def test_it(self):
+                            %s
+                    runner.main()
+                    """) % body)
+            for under_ci, status in zip((False, True), self.STATUSES[case]):
+                with self.subTest(case=case, under_ci=under_ci):
+                    env = without_ci(PYTHONPATH=TESTS, **({"CI": "true"} if under_ci else {}))
+                    done = run(sys.executable, path, check=False, env=env)
+                    self.assertEqual(done.returncode, status, done.stderr)
+
+
+class MustFail(unittest.TestCase):
+    """checks/must_fail.py passes only on a failure that says what it must."""
+
+    def test_it_passes_only_a_failure_that_says_its_report(self):
+        for command, status in ((["true"], 1), (["sh", "-c", "echo something else; exit 1"], 1),
+                                (["sh", "-c", "echo the report; exit 0"], 1), (["sh", "-c", "echo the report; exit 3"], 0)):
+            with self.subTest(command=command):
+                self.assertEqual(run(*MUST_FAIL, "the report", *command, check=False).returncode, status)
+
+
+class RegistrationCheck(unittest.TestCase):
+    """checks/registered.py: a case that ctest does not list fails it."""
+
+    def check(self, source):
+        return run(sys.executable, os.path.join(TESTS, "checks", "registered.py"), BUILD, source, check=False,
+                   timeout=60)
+
+    def test_an_unregistered_case_fails_it_by_name(self):
+        done = self.check(os.path.join(TESTS, "fixtures", "unregistered.cpp"))
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("Unregistered.NeverListed", done.stdout + done.stderr)
+        self.assertEqual(self.check(os.path.join(TESTS, "model_digest_test.cpp")).returncode, 0)
+
+
+class SkipCheck(unittest.TestCase):
+    """The GoogleTest programs' main: a skip fails under CI wherever it is."""
+
+    PLACES = ("Skips.AtTheStart", "Skips.AfterAPassingCheck", "SkipsInSetUp.Case", "SkipsForTheWholeSuite.Case")
+
+    def test_a_skip_anywhere_in_a_case_fails_under_ci(self):
+        for place in self.PLACES:
+            for under_ci, status in ((False, 0), (True, 1)):
+                with self.subTest(place=place, under_ci=under_ci):
+                    env = without_ci(**({"CI": "true"} if under_ci else {}))
+                    done = run(program("tests", "skip_control"), "--gtest_filter=" + place, check=False, env=env)
+                    self.assertEqual(done.returncode, status, done.stdout)
+
+
+class DigestComparison(unittest.TestCase):
+    """The model's digest test fails on a reference with one hash changed,
+    naming the mug and section."""
+
+    def test_one_changed_hash_fails_it(self):
+        with open(os.path.join(TESTS, "reference", "model.digest")) as kept:
+            lines = kept.read().splitlines(True)
+        changed = len(lines) // 2
+        mug, digest = lines[changed].rsplit(" ", 1)
+        lines[changed] = "%s %016x\n" % (mug, int(digest, 16) ^ 1)
+        reference = os.path.join(scratch(self), "model.digest")
+        with open(reference, "w") as out:
+            out.writelines(lines)
+        done = run(program("tests", "model_digest_test"), check=False, env=dict(os.environ,
+                                                                                MODEL_DIGEST_REFERENCE=reference))
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn(mug, done.stdout)
+
+
+class CiGate(unittest.TestCase):
+    """cmake/test_tools.cmake: with the tools out of its sight, a configure
+    under CI fails, naming a test, a tool and its package; elsewhere it
+    goes on, the test disabled."""
+
+    def configure(self, **env):
+        build = os.path.join(scratch(self), "build")
+        hidden = "/usr/bin;/bin;/usr/sbin;/sbin;/usr/local/bin"
+        compiler = shutil.which("c++")
+        return run("cmake", "-S", SOURCE, "-B", build, "-DVESSORA_TESTS=ON", "-DCMAKE_IGNORE_PATH=" + hidden,
+                   "-DCMAKE_CXX_COMPILER=" + os.path.realpath(compiler),
+                   "-DCMAKE_MAKE_PROGRAM=" + os.path.realpath(shutil.which("make")),
+                   "-DPython3_EXECUTABLE=" + sys.executable, check=False, timeout=120, env=without_ci(**env))
+
+    def test_a_missing_tool_fails_the_configure_under_ci_alone(self):
+        done = self.configure(CI="true")
+        self.assertNotEqual(done.returncode, 0, done.stdout)
+        self.assertRegex(" ".join(done.stderr.split()), r"test_mouse is not run: it needs .*xdotool \(Debian package "
+                                                        r"xdotool\)")
+        done = self.configure()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("is not run", done.stderr)
+
+
+if __name__ == "__main__":
+    runner.main()
