@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,7 +94,7 @@ Outcome converse(const std::string &answers)
 }
 
 struct Case {
-    const char *what;
+    std::string what;
     std::string answers;
     std::string transcript;
     float thickness, radius, height;
@@ -150,10 +151,82 @@ INSTANTIATE_TEST_SUITE_P(
              10.0f, 20.0f}),
     [](const testing::TestParamInfo<Case> &test) {
         std::string name;
-        for (const char *p = test.param.what; *p; ++p)
+        for (const char *p = test.param.what.c_str(); *p; ++p)
             name += isalnum((unsigned char)*p) ? *p : '_';
         return name;
     });
+
+// Every rule of each question from both sides, and what each kind of
+// answer leaves of its line for the question after it: just below the
+// range, at each bound, just above it (the neighbouring floats, one unit
+// in the last place away), text that is no number, and a number with
+// text behind it.  The other questions are answered plainly around it.
+struct Question {
+    const char *name;
+    const std::string *prompt;
+    float lowest, highest, plain;
+};
+
+const Question QUESTIONS[] = {
+    {"thickness", &ASK_T, 1.0f, 4.0f, 2.0f},
+    {"radius", &ASK_R, 4.0f, 15.0f, 10.0f},
+    {"height", &ASK_H, 12.0f, 32.0f, 20.0f},
+};
+
+std::string written(float value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// The case of answering question q with what kind says.
+Case sideCase(int q, const char *kind)
+{
+    const Question &asked = QUESTIONS[q];
+    std::string probe, transcript = *asked.prompt, after;
+    float got = asked.plain;
+    const std::string kindName = kind;
+    if (kindName == "just_below" || kindName == "just_above") {
+        // Refused; the rest of its line answers the same question again.
+        float outside = kindName == "just_below" ? nextafterf(asked.lowest, -INFINITY)
+                                                 : nextafterf(asked.highest, INFINITY);
+        probe = written(outside) + " " + written(asked.plain) + "\n";
+        transcript += *asked.prompt;
+    } else if (kindName == "at_the_lower_bound" || kindName == "at_the_upper_bound") {
+        got = kindName == "at_the_lower_bound" ? asked.lowest : asked.highest;
+        probe = written(got) + "\n";
+    } else if (kindName == "junk") {
+        // Dropped with the rest of its line (a number in it included).
+        probe = "junk " + written(asked.lowest) + "\n" + written(asked.plain) + "\n";
+        transcript += *asked.prompt;
+    } else { // trailing text: left for the next question, which drops it
+        probe = written(asked.plain) + "mm\n";
+        if (q < 2)
+            after = *QUESTIONS[q + 1].prompt;
+    }
+    std::string answers, all;
+    float dims[3];
+    for (int i = 0; i < 3; ++i) {
+        dims[i] = i == q ? got : QUESTIONS[i].plain;
+        answers += i == q ? probe : written(QUESTIONS[i].plain) + "\n";
+        all += i == q ? transcript : (i == q + 1 ? after : "") + *QUESTIONS[i].prompt;
+    }
+    return Case{std::string(asked.name) + "_" + kind, answers, all, dims[0], dims[1], dims[2]};
+}
+
+std::vector<Case> bothSides(void)
+{
+    std::vector<Case> cases;
+    for (int q = 0; q < 3; ++q)
+        for (const char *kind : {"just_below", "at_the_lower_bound", "at_the_upper_bound", "just_above",
+                                 "junk", "trailing_text"})
+            cases.push_back(sideCase(q, kind));
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, Accepted, testing::ValuesIn(bothSides()),
+                         [](const testing::TestParamInfo<Case> &test) { return test.param.what; });
 
 TEST(Dialogue, EndOfInputEndsTheProgram)
 {

@@ -56,7 +56,7 @@ class CiRun(unittest.TestCase):
     def test_the_runs_it_gives_fresh_fail_when_a_step_fails(self):
         self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/test")
         command = self.command(self.AS_ROOT)
-        steps = ["test", "front-door", "windows"]
+        steps = ["test", "mutants", "front-door", "windows"]
         for step in steps:
             self.tree.stand_in(step, at="scripts/" + step)
         for failing in [""] + steps:

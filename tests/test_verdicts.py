@@ -1,8 +1,8 @@
 """The verdicts the suite rests on, each shown able to fail: the Python
 tests' runner, GoogleTest's main (a skip, wherever in a case, fails under
 CI), the registration check, must_fail.py itself, the model's digest
-comparison, and the configure-time gate that under CI fails a test whose
-tools are missing."""
+comparison, the configure-time gate that under CI fails a test whose
+tools are missing, and scripts/mutants' own verdict."""
 import os
 import re
 import shutil
@@ -12,7 +12,6 @@ import tempfile
 import textwrap
 import unittest
 
-from support import runner
 from support.build import BUILD, SOURCE, program
 from support.children import run
 
@@ -141,5 +140,40 @@ class CiGate(unittest.TestCase):
         self.assertIn("is not run", done.stderr)
 
 
+class Mutants(unittest.TestCase):
+    """scripts/mutants' runner fails naming a fault its check no longer
+    catches, one whose edit no longer applies, and one whose check fails
+    without it; it passes one that is caught."""
+
+    TABLE = """from collections import namedtuple
+Mutant = namedtuple("Mutant", "name path old new check why builds needs", defaults=((), ()))
+MUTANTS = [
+    Mutant("caught", "README.md", "## Install", "## Setup", ["grep", "-q", "^## Install", "README.md"],
+           "its check fails on it"),
+    Mutant("got-through", "README.md", "## Install", "## Setup", ["true"], "its check no longer fails"),
+    Mutant("stale", "README.md", "text that is not there", "", ["true"], "its file changed"),
+    Mutant("broken-check", "README.md", "## Install", "## Setup", ["false"], "its check fails anyway"),
+]
+"""
+
+    def test_it_fails_naming_what_got_through_and_what_no_longer_applies(self):
+        table = os.path.join(scratch(self), "table.py")
+        with open(table, "w") as out:
+            out.write(self.TABLE)
+        done = run(sys.executable, os.path.join(TESTS, "mutants", "run.py"), "--table", table, check=False,
+                   timeout=120)
+        said = done.stdout + done.stderr
+        self.assertEqual(done.returncode, 1, said)
+        self.assertRegex(said, r"caught +caught")
+        self.assertRegex(said, r"got-through +GOT THROUGH")
+        self.assertRegex(said, r"stale +no longer applies")
+        self.assertRegex(said, r"\(its check, clean\) broken-check +FAILS WITHOUT THE FAULT")
+        self.assertIn("3 of 4 faults were not caught, or their checks fail without them: got-through, stale, "
+                      "broken-check", said)
+
+
+# unittest's own main, not the suite's runner: the runner is among the
+# verdicts checked here, so its own status must not rest on it.  (Nothing
+# here skips.)
 if __name__ == "__main__":
-    runner.main()
+    unittest.main()

@@ -1,0 +1,163 @@
+"""The suite's planted faults: each an edit of one file of its wiring (its
+scripts, checks, support or build), the check that must fail on it, and
+why that matters.  scripts/mutants applies each in a copy of the tree of
+its own, runs only its check there, and fails, naming it, on every fault
+that the check no longer catches.  A new guard comes with its fault here.
+
+Each check runs in the copy, with the suite's build (build/test) for the
+programs and the copy's own tests; one marked with a build of its own
+first builds the targets it names from the copy (the fault is in what they
+are built from).  One that needs a tool says so; where the tool is missing
+it is skipped, and under CI the skip fails."""
+from collections import namedtuple
+
+Mutant = namedtuple("Mutant", "name path old new check why builds needs", defaults=((), ()))
+
+PYTHON = "python3"
+SANDBOXED = [PYTHON, "tests/support/sandbox.py", "run"]
+
+
+def unit(module, *cases):
+    """A Python test of the suite, on a machine of its own, as ctest runs it."""
+    return SANDBOXED + [PYTHON, "tests/%s.py" % module, *cases]
+
+
+def window(module, *cases):
+    """A window test, with an X server of its own."""
+    return SANDBOXED + ["--display", PYTHON, "tests/%s.py" % module, *cases]
+
+
+MUTANTS = [
+    # ---- The verdicts everything else rests on
+    Mutant("runner-passes-failures", "tests/support/runner.py",
+           "sys.exit(0 if result.wasSuccessful() else 1)", "sys.exit(0)",
+           unit("test_verdicts", "Runner"),
+           "a Python test whose assertion fails would pass, and with it a far plane of 1000"),
+    Mutant("runner-lets-skips-pass-under-ci", "tests/support/runner.py",
+           'if os.environ.get("CI") and result.skipped:', "if False:",
+           unit("test_verdicts", "Runner"),
+           "a test that skips itself under CI would leave its behaviour untested, and CI green"),
+    Mutant("gtest-main-misses-suite-skips", "tests/gtest_main.cpp",
+           "if (suite.ad_hoc_test_result().Skipped())", "if (false)",
+           unit("test_verdicts", "SkipCheck"),
+           "a GoogleTest suite skipped in SetUpTestSuite would pass under CI", builds=("skip_control",)),
+    Mutant("must-fail-accepts-success", "tests/checks/must_fail.py",
+           "if done.returncode == 0:", "if False:",
+           unit("test_verdicts", "MustFail"),
+           "a canary that survives (a sanitizer that recovers) would pass its control"),
+    Mutant("must-fail-ignores-the-report", "tests/checks/must_fail.py",
+           "if not re.search(pattern, said):", "if False:",
+           unit("test_verdicts", "MustFail"),
+           "a guard that fails for another reason (a broken build) would pass as biting"),
+    Mutant("registration-check-finds-nothing", "tests/checks/registered.py",
+           "                if not found:", "                if False:",
+           unit("test_verdicts", "RegistrationCheck"),
+           "a GoogleTest case compiled out of the build would go unseen"),
+    Mutant("digest-compared-with-itself", "tests/model_digest_test.cpp",
+           "EXPECT_EQ(got[i], expected[i])", "EXPECT_EQ(expected[i], expected[i])",
+           unit("test_verdicts", "DigestComparison"),
+           "a wall computed in single precision would pass the digest", builds=("model_digest_test",)),
+    Mutant("ci-gate-reads-a-variable", "cmake/test_tools.cmake",
+           'if("$ENV{CI}" STREQUAL "")', 'if("${CI}" STREQUAL "")',
+           unit("test_verdicts", "CiGate"),
+           "a missing tool would leave tests not run under CI, with ctest at status 0"),
+    Mutant("mutants-pass-what-got-through", "tests/mutants/run.py",
+           '        if verdict not in ("caught", "passes without the fault") and (', "        if False and (",
+           unit("test_verdicts", "Mutants"),
+           "a guard that stopped guarding would pass this very table"),
+    # ---- The dialogue, from both sides of each range
+    Mutant("lower-bound-left-out", "app/dialogue.cpp",
+           "if (*cell < lowest || *cell != *cell)", "if (*cell <= lowest || *cell != *cell)",
+           ["sh", "-c", '"$VESSORA_BUILD/tests/dialogue_test" --gtest_filter="BothSides/*"'],
+           "a mug at its smallest would be refused", builds=("dialogue_test",)),
+    Mutant("upper-bound-opened", "app/dialogue.cpp",
+           "if (*cell > highest)", "if (*cell > highest * 1.0000002f)",
+           ["sh", "-c", '"$VESSORA_BUILD/tests/dialogue_test" --gtest_filter="BothSides/*"'],
+           "a height a hair above 32 would be taken", builds=("dialogue_test",)),
+    # ---- The scripts' functions
+    Mutant("misspelt-option-only-warns", "scripts/library.sh",
+           'echo "vessora: cmake was given options that the project does not have (above)" >&2\n            exit 1',
+           'echo "vessora: cmake was given options that the project does not have (above)" >&2',
+           unit("test_script_functions", "BuildOptions"),
+           "-DVESSORA_SANITISE would build a suite without sanitizers, and pass"),
+    Mutant("half-installed-counts-as-installed", "scripts/library.sh",
+           "grep -q 'ok installed'", "grep -q 'ok '",
+           unit("test_script_functions", "InstallMissing"),
+           "a package that failed to configure would be taken as there, and its tool missed later"),
+    Mutant("root-builds-in-a-users-clone", "scripts/library.sh",
+           'if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u .)" -ne 0 ]; then', "if false; then",
+           unit("test_script_functions", "RootInAUsersClone"),
+           "root's files in a user's build/ would stop the user's next build", needs=("root",)),
+    Mutant("packages-compared-by-name-alone", "scripts/library.sh",
+           'if ! cmp -s "$deb" "$2/${deb##*/}"; then', 'if [ ! -e "$2/${deb##*/}" ]; then',
+           unit("test_script_functions", "SamePackages"),
+           "two builds of one tree that differ would pass as the same"),
+    Mutant("a-number-unchecked", "scripts/library.sh",
+           "if [[ ! $value =~ ^[0-9]{1,6}$ ]] ||", "if false &&",
+           unit("test_script_functions", "AptLock"),
+           "an expression in APT_LOCK_SECONDS would run as root"),
+    Mutant("the-mark-trusts-the-variable", "scripts/library.sh",
+           '    [ -f "$mark" ] && [ ! -L "$mark" ] || return 1\n', "    return 0\n",
+           unit("test_statuses", "TestScript"),
+           "VESSORA_THROWAWAY_ROOT=yes would run usermod and installs on anyone's machine"),
+    # ---- The statuses that reach CI
+    Mutant("ci-run-drops-a-status", ".ci/run",
+           "'scripts/test && scripts/mutants && scripts/front-door && scripts/windows'",
+           "'scripts/test; scripts/mutants && scripts/front-door && scripts/windows'",
+           unit("test_statuses", "CiRun"),
+           "a failing suite would reach CI as green, the Windows check's status in its place"),
+    Mutant("test-script-without-e", "scripts/test",
+           "\nset -euo pipefail\n", "\nset -uo pipefail\n",
+           unit("test_statuses", "ShellOptions"),
+           "a step that a future edit leaves unchecked would lose its status"),
+    Mutant("test-script-drops-the-suite-s-status", "scripts/test",
+           '"${ctest_args[@]}" ||\n        failed "the suite in $dir" $?', '"${ctest_args[@]}" || true',
+           unit("test_statuses", "TestScript"),
+           "a failing suite would let scripts/test go on and end 0", needs=("root",)),
+    Mutant("debian-steps-anywhere", "scripts/debian",
+           "if ! made_for_this_run; then", "if false; then",
+           unit("test_statuses", "TestScript"),
+           "the packages' steps would install and remove packages on a user's machine"),
+    Mutant("front-door-skips-under-ci", "scripts/front-door",
+           'if [ -n "${CI:-}" ]; then', "if false; then",
+           unit("test_statuses", "FrontDoor"),
+           "under CI the README's commands would go unrun and CI green"),
+    Mutant("fresh-waits-for-any-job", "scripts/fresh",
+           'wait "$run" || status=$?', "wait || status=$?",
+           unit("test_statuses", "FreshStatus"),
+           "every run in a fresh root would end 0, whatever its command did", needs=("root",)),
+    # ---- scripts/fresh, as root
+    Mutant("fresh-hands-no-ci", "scripts/fresh",
+           'CI="${CI:-}" VESSORA_THROWAWAY_ROOT', 'CI= VESSORA_THROWAWAY_ROOT',
+           unit("test_fresh", "FreshScript.test_what_reaches_the_root_is_ci_the_limit_and_nothing_of_the_machine"),
+           "inside CI's root, skips would pass", needs=("root",)),
+    Mutant("fresh-sweeps-what-it-did-not-make", "scripts/fresh",
+           '    local dir=$1 lock=$1.lock why=""\n', '    local dir=$1 lock=$1.lock why=""\n    return 0\n',
+           unit("test_fresh", "FreshScript.test_the_sweep_removes_only_roots_that_runs_made_and_names_the_rest"),
+           "a link planted in build/ would have root delete what it points to", needs=("root",)),
+    Mutant("fresh-in-a-users-clone", "scripts/fresh",
+           '    roots_alone "$folder" || {', "    true || {",
+           unit("test_fresh", "FreshScript.test_root_in_a_clone_that_a_user_could_change_is_refused_before_"
+                              "anything_is_touched"),
+           "a clone's owner could point root's mounts and deletions anywhere", needs=("root",)),
+    # ---- Each test's machine and X server
+    Mutant("sandbox-shares-the-network", "tests/support/sandbox.py",
+           'NAMESPACES = ["--net", ', "NAMESPACES = [",
+           window("test_busy_machine"),
+           "on a busy machine mutter's and sway's Xwayland would lose their display numbers"),
+    Mutant("sandbox-misses-what-is-left", "tests/support/sandbox.py",
+           "    left = _others()\n", "    left = []\n",
+           unit("test_sandbox"),
+           "a helper in a session of its own would outlive every test, for a day"),
+    Mutant("xvfb-admits-anyone", "tests/support/xserver.py",
+           '"-auth", authority, ', "",
+           window("test_private_servers"),
+           "any user of the machine could read a test's window or send it input"),
+    # ---- The Debian package
+    Mutant("lintian-pedantic-tags-pass", "tests/tools/package_check.py",
+           'if re.match(r"[A-Z]: ", line)]', 'if re.match(r"[EW]: ", line)]',
+           [PYTHON, "-c", "import sys; sys.path[:0] = ['tests', 'tests/tools']; import package_check; "
+                          "package_check.assert_lintian_verdict_bites()"],
+           "the package would be called lintian-clean to the pedantic checks with pedantic tags",
+           needs=("lintian", "dpkg-deb")),
+]

@@ -1,0 +1,135 @@
+"""Runs the suite's planted faults (mutants.py, or the table given): each
+in a copy of the tree of its own, its check alone, side by side, and each
+check once more on a copy without any fault, where it must pass; says of
+each whether its check caught it, and fails naming every fault that got
+through, every check that fails without its fault, every edit that no
+longer applies (its file changed: mend the edit), and, under CI, every
+fault that could not be checked here.
+Usage: run.py [--table TABLE.py] [NAME...]   (the build: VESSORA_BUILD)"""
+import argparse
+import concurrent.futures
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+
+from support.build import BUILD, SOURCE
+
+CHECK_SECONDS = 600
+# Where the copies and their logs go, in the build.
+WORK = os.path.join(BUILD, "mutants")
+
+
+def load(table):
+    spec = importlib.util.spec_from_file_location("mutant_table", table)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.MUTANTS
+
+
+def copy_of_the_tree(into):
+    """A clone of this tree (for the checks that clone it in turn) with its
+    working files over it, committed or not."""
+    subprocess.run(["git", "clone", "--quiet", "--shared", SOURCE, into], check=True, timeout=120)
+    listed = subprocess.run(["git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                            capture_output=True, check=True, timeout=60).stdout.decode().split("\0")
+    for path in filter(None, listed):
+        source = os.path.join(SOURCE, path)
+        if os.path.isfile(source):
+            os.makedirs(os.path.join(into, os.path.dirname(path)), exist_ok=True)
+            shutil.copy2(source, os.path.join(into, path))
+
+
+def missing(mutant):
+    """What this machine lacks of what the mutant's check needs."""
+    return [need for need in mutant.needs
+            if (need == "root" and os.geteuid() != 0) or (need != "root" and not shutil.which(need))]
+
+
+def plant(mutant, tree):
+    """The fault in the copy; False where its edit no longer applies."""
+    path = os.path.join(tree, mutant.path)
+    with open(path) as text:
+        content = text.read()
+    if content.count(mutant.old) != 1:
+        return False
+    with open(path, "w") as out:
+        out.write(content.replace(mutant.old, mutant.new))
+    return True
+
+
+def try_one(mutant, planted=True):
+    """(verdict, log): caught, got through, no longer applies, or not
+    checked.  Unplanted, its check is run on the tree as it is, where it
+    must pass: else a check that fails for another reason would pass any
+    fault as caught."""
+    folder = os.path.join(WORK, mutant.name if planted else "clean-" + mutant.name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    log = os.path.join(folder, "log")
+    lacking = missing(mutant)
+    if lacking:
+        return "not checked here (it needs %s)" % ", ".join(lacking), log
+    tree = os.path.join(folder, "tree")
+    copy_of_the_tree(tree)
+    if planted and not plant(mutant, tree):
+        return "no longer applies (%s no longer holds its text once)" % mutant.path, log
+    env = dict(os.environ, PYTHONPATH=os.path.join(tree, "tests"), VESSORA_BUILD=BUILD)
+    with open(log, "w") as out:
+        if mutant.builds:
+            build = os.path.join(folder, "build")
+            env["VESSORA_BUILD"] = build
+            for command in (["cmake", "-S", tree, "-B", build, "-DVESSORA_TESTS=ON"],
+                            ["cmake", "--build", build, "-j", "2"] + [w for t in mutant.builds for w in ("--target", t)]):
+                if subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env,
+                                  timeout=CHECK_SECONDS).returncode != 0:
+                    return "not checked: the copy's build failed", log
+        out.write("$ %s\n" % " ".join(mutant.check))
+        out.flush()
+        try:
+            status = subprocess.run(mutant.check, cwd=tree, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.STDOUT, env=env, timeout=CHECK_SECONDS).returncode
+        except subprocess.TimeoutExpired:
+            status = "timed out"
+    if not planted:
+        return ("passes without the fault", log) if status == 0 else ("FAILS WITHOUT THE FAULT", log)
+    if status == 0:
+        return "GOT THROUGH", log
+    shutil.rmtree(folder, ignore_errors=True)
+    return "caught", log
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--table", default=os.path.join(SOURCE, "tests", "mutants", "mutants.py"))
+    parser.add_argument("names", nargs="*")
+    args = parser.parse_args()
+    mutants = [m for m in load(args.table) if not args.names or m.name in args.names]
+    unknown = set(args.names) - {m.name for m in mutants}
+    if unknown:
+        sys.exit("mutants: no such fault: " + ", ".join(sorted(unknown)))
+    # Each check once on the tree as it is, beside every fault.
+    clean = list({(tuple(m.check), m.builds): m for m in mutants}.values())
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        verdicts = list(pool.map(try_one, mutants))
+        baselines = list(pool.map(lambda mutant: try_one(mutant, planted=False), clean))
+    bad = []
+    labelled = [(m.name, m, v) for m, v in zip(mutants, verdicts)] + \
+        [("(its check, clean) " + m.name, m, v) for m, v in zip(clean, baselines)]
+    for name, mutant, (verdict, log) in labelled:
+        if verdict != "passes without the fault":
+            print("mutants: %-40s %s" % (name, verdict))
+        if verdict not in ("caught", "passes without the fault") and (
+                not verdict.startswith("not checked here") or os.environ.get("CI")):
+            bad.append(mutant)
+            print("    why it matters: %s\n    its check: %s\n    its log: %s" % (mutant.why, " ".join(mutant.check), log))
+    if bad:
+        sys.exit("mutants: %d of %d faults were not caught, or their checks fail without them: %s"
+                 % (len(bad), len(mutants), ", ".join(m.name for m in bad)))
+    print("mutants: all %d faults caught, and each of their %d checks passes without them" % (len(mutants),
+                                                                                          len(clean)))
+
+
+if __name__ == "__main__":
+    main()
