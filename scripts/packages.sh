@@ -33,6 +33,6 @@ FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"
 # What scripts/windows needs besides the tests' packages: the 64-bit
 # cross compilers it builds with (C for freeglut, C++ for the viewer; not
 # the whole of mingw-w64, which brings 32-bit and POSIX-thread ones too),
-# Wine to run its program, and dpkg-source (with xz) to unpack freeglut's
-# source package.
-WINDOWS_PACKAGES="gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32 wine64 dpkg-dev xz-utils"
+# Wine to run its program, dpkg-source (with xz) to unpack freeglut's
+# source package, and NSIS for the installer.
+WINDOWS_PACKAGES="gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32 wine64 dpkg-dev xz-utils nsis"

@@ -1,7 +1,8 @@
 """The menu's files as the build installs them: the desktop entry and the
 AppStream metainfo pass their validators, the metainfo's launchable is
 the entry installed beside it, and the icon is the screenshot's mug, 256
-by 256 on a transparent background, as scripts/pictures makes it.
+by 256 on a transparent background, as scripts/pictures makes it; so is
+the Windows program's icon (windows/vessora.ico), in each of its sizes.
 The build is the one that VESSORA_BUILD names."""
 import os
 import subprocess
@@ -11,7 +12,8 @@ import unittest
 from support import runner
 from support.build import BUILD
 from support.children import run
-from support.pictures import ICON_SIZE, SCREENSHOT, make_icon
+from support.pictures import (ICON, ICON_SIZE, SCREENSHOT, WINDOWS_ICON, WINDOWS_ICON_SIZES, make_icon,
+                              make_windows_icon)
 from support.texts import APP_ID
 
 
@@ -47,6 +49,14 @@ class InstalledMenuFiles(unittest.TestCase):
         remade = os.path.join(self.prefix, "remade.png")
         make_icon(SCREENSHOT, remade)
         self.assertTrue(rgba(icon) == rgba(remade), "the icon is not made from the screenshot")
+
+    def test_the_windows_icon_is_the_menu_s_in_each_of_its_sizes(self):
+        remade = os.path.join(self.prefix, "remade.ico")
+        make_windows_icon(ICON, remade)
+        with open(WINDOWS_ICON, "rb") as kept, open(remade, "rb") as made:
+            self.assertTrue(kept.read() == made.read(), "windows/vessora.ico is not made from the menu's icon")
+        sizes = run("identify", "-format", "%w ", WINDOWS_ICON).stdout.split()
+        self.assertEqual(sizes, [str(size) for size in WINDOWS_ICON_SIZES])
 
 
 if __name__ == "__main__":

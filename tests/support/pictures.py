@@ -11,6 +11,10 @@ REFERENCE = os.path.join(SOURCE, "tests", "reference")
 SCREENSHOT = os.path.join(SOURCE, "docs", "screenshot.png")
 ICON = os.path.join(SOURCE, "docs", "invalid.vessora.vessora.png")
 ICON_SIZE = 256
+# The Windows program's icon, made from the menu's: its sizes, each scaled
+# down from the one icon, as Windows picks one for each place it shows it.
+WINDOWS_ICON = os.path.join(SOURCE, "windows", "vessora.ico")
+WINDOWS_ICON_SIZES = (256, 48, 32, 16)
 
 class Image:
     def __init__(self, width, height, rgb):
@@ -111,3 +115,9 @@ def make_icon(screenshot, icon):
                     "-background", "none", "-gravity", "center", "-extent", "%dx%d" % (side, side),
                     "-resize", "%dx%d" % (ICON_SIZE, ICON_SIZE), "-strip",
                     "-define", "png:exclude-chunks=date,time", "png32:" + icon], check=True, timeout=30)
+
+
+def make_windows_icon(icon, windows_icon):
+    """The Windows icon from the menu's icon, in each of WINDOWS_ICON_SIZES."""
+    subprocess.run(["convert", icon, "-define", "icon:auto-resize=" + ",".join(map(str, WINDOWS_ICON_SIZES)),
+                    windows_icon], check=True, timeout=30)

@@ -1,12 +1,13 @@
 """Writes the pictures the project keeps: the README's screenshot, the
-reference pictures that test_pictures compares the viewer with, and the
-menu's icon, made from the screenshot.  Run it through scripts/pictures,
+reference pictures that test_pictures compares the viewer with, the
+menu's icon, made from the screenshot, and the Windows program's, made
+from the menu's.  Run it through scripts/pictures,
 and look at every picture before committing it."""
 import os
 import subprocess
 
 from support.build import SOURCE
-from support.pictures import ICON, REFERENCE, REFERENCES, SCREENSHOT, make_icon
+from support.pictures import ICON, REFERENCE, REFERENCES, SCREENSHOT, WINDOWS_ICON, make_icon, make_windows_icon
 from support.sessions import picture
 from support.texts import SHOWN
 from support.xserver import XServer
@@ -22,6 +23,8 @@ def main():
             print("wrote", os.path.relpath(path, SOURCE))
     make_icon(SCREENSHOT, ICON)
     print("wrote", os.path.relpath(ICON, SOURCE))
+    make_windows_icon(ICON, WINDOWS_ICON)
+    print("wrote", os.path.relpath(WINDOWS_ICON, SOURCE))
 
 
 if __name__ == "__main__":
