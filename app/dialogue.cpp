@@ -10,12 +10,18 @@ static float thicknessInput;
 static float radiusInput;
 static float heightInput;
 
-/* Throws away what is left of the current input line, its line break too. */
-static void discardLine(void)
+const Question QUESTIONS[QUESTION_COUNT] = {
+    {"thickness", "Enter thickness (between 1 and 4):", &thicknessInput, 1.0f, 4.0f, &thickness},
+    {"radius", "Enter radius (between 4 and 15):", &radiusInput, 4.0f, 15.0f, &radius},
+    {"height", "Enter height (between 12 and 32):", &heightInput, 12.0f, 32.0f, &height},
+};
+
+/* Throws away what is left of in's current line, its line break too. */
+static void discardLine(FILE *in)
 {
     int c;
     do
-        c = getchar();
+        c = getc(in);
     while (c != '\n' && c != EOF);
 }
 
@@ -26,6 +32,28 @@ static void discardLine(void)
 #define LONGEST_ANSWER 4096
 #define AS_TEXT(number) #number
 #define WIDTH(number) AS_TEXT(number)
+
+AnswerRead readAnswer(FILE *in, const Question *question)
+{
+    float answer;
+    int start = 0, end = 0;
+    errno = 0;
+    int stored = fscanf(in, " %n%" WIDTH(LONGEST_ANSWER) "f%n", &start, &answer, &end);
+    if (stored == EOF)
+        return ANSWER_NONE;
+    if (stored == 0 || end - start >= LONGEST_ANSWER) {
+        discardLine(in);
+        return ANSWER_REFUSED;
+    }
+    float *cell = question->cell;
+    *cell = answer;
+    if (*cell < question->lowest || *cell != *cell) /* below the range, or a NaN */
+        return ANSWER_REFUSED;
+    if (*cell > question->highest)
+        return ANSWER_REFUSED;
+    *question->dimension = *cell;
+    return ANSWER_TAKEN;
+}
 
 /* Ends the program where the input ends, or cannot be read, before all
    three answers are given.  The prompt still stands unanswered at the end
@@ -39,38 +67,16 @@ static void endOfInput(void)
     exit(1);
 }
 
-/* Writes prompt and reads one number into cell, as often as it takes for
-   the stored float to lie in [lowest, highest].  Text that is no number,
-   or a number longer than any answer, is discarded to the end of its line
-   before the prompt comes again.  At the end of the input the program
-   stops: no dimension is ever guessed. */
-static float askDimension(const char *prompt, float *cell, float lowest, float highest)
-{
-    for (;;) {
-        fputs(prompt, stdout);
-        fflush(stdout);
-        float answer;
-        int start = 0, end = 0;
-        errno = 0;
-        int stored = scanf(" %n%" WIDTH(LONGEST_ANSWER) "f%n", &start, &answer, &end);
-        if (stored == EOF)
-            endOfInput();
-        if (stored == 0 || end - start >= LONGEST_ANSWER) {
-            discardLine();
-            continue;
-        }
-        *cell = answer;
-        if (*cell < lowest || *cell != *cell) /* below the range, or a NaN */
-            continue;
-        if (*cell > highest)
-            continue;
-        return *cell;
-    }
-}
-
 void readDimensions(void)
 {
-    thickness = askDimension("Enter thickness (between 1 and 4):", &thicknessInput, 1.0f, 4.0f);
-    radius = askDimension("Enter radius (between 4 and 15):", &radiusInput, 4.0f, 15.0f);
-    height = askDimension("Enter height (between 12 and 32):", &heightInput, 12.0f, 32.0f);
+    for (const Question &question : QUESTIONS) {
+        AnswerRead read;
+        do {
+            fputs(question.prompt, stdout);
+            fflush(stdout);
+            read = readAnswer(stdin, &question);
+            if (read == ANSWER_NONE)
+                endOfInput();
+        } while (read != ANSWER_TAKEN);
+    }
 }

@@ -2,8 +2,6 @@
 
 #include <GL/glut.h>
 
-static const int WINDOW_SIZE = 512;
-
 void initViewerWindow(int *argc, char **argv)
 {
     glutInit(argc, argv);
@@ -13,5 +11,5 @@ void initViewerWindow(int *argc, char **argv)
 
 void createViewerWindow(void)
 {
-    glutCreateWindow("Vessora - Use mouse to rotate"); /* its number is not needed */
+    glutCreateWindow(WINDOW_TITLE); /* its number is not needed */
 }

@@ -18,6 +18,7 @@ from support.deadlines import wait_for
 from support.texts import SHOWN
 from support.viewer import Viewer
 from support.xserver import XServer
+from web_bench import web_figures
 
 ANSWERS = SHOWN  # the mug the frame benchmarks draw too
 IDLE_SECONDS = 5.0
@@ -201,6 +202,7 @@ def main(build, runs):
         same = pixels_apart(peer, vessora)
         burst_rows, angles = idle_and_burst_figures(build, vessora, runs)
         rows += burst_rows
+    rows += web_figures(runs, row)
 
     print("Measured %s on %d cores, %s; `scripts/bench` (%d runs of each)." % (
         time.strftime("%Y-%m-%d"), os.cpu_count(), renderer, runs))

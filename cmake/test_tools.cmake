@@ -32,8 +32,16 @@ set(TOOL_PACKAGES
   "Xwayland:xwayland" "xterm:xterm" "gio:libglib2.0-bin" "groff:groff-base"
   "desktop-file-validate:desktop-file-utils" "appstreamcli:appstream" "clang-format:clang-format"
   "git:git" "readelf:binutils" "mutter:mutter" "kwin_wayland:kwin-wayland" "sway:sway" "swaymsg:sway"
-  "dbus-run-session:dbus" "xhost:x11-xserver-utils")
+  "dbus-run-session:dbus" "xhost:x11-xserver-utils"
+  "clang++:clang" "wasm-ld:lld" "wasi-libc:wasi-libc" "wasm-libc++:libc++-14-dev-wasm32"
+  "wasm-builtins:libclang-rt-14-dev-wasm32" "chromium:chromium" "firefox-esr:firefox-esr" "node:nodejs"
+  "npm:npm")
 file(GLOB GLX_TRACER /usr/lib/*/apitrace/wrappers/glxtrace.so)
+# The web page's C library, C++ library and compiler builtins for wasm32,
+# found by their files.
+file(GLOB WASI_LIBC /usr/lib/wasm32-wasi/libc.a)
+file(GLOB WASM_LIBCXX /usr/lib/wasm32-wasi/libc++.a)
+file(GLOB WASM_BUILTINS /usr/lib/llvm-*/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a)
 foreach(entry ${TOOL_PACKAGES})
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 tool)
@@ -43,11 +51,23 @@ foreach(entry ${TOOL_PACKAGES})
     set(HAVE_${tool} "${GLX_TRACER}")
   elseif(tool STREQUAL "xtest")
     set(HAVE_${tool} "${X11_Xtst_FOUND}")
+  elseif(tool STREQUAL "wasi-libc")
+    set(HAVE_${tool} "${WASI_LIBC}")
+  elseif(tool STREQUAL "wasm-libc++")
+    set(HAVE_${tool} "${WASM_LIBCXX}")
+  elseif(tool STREQUAL "wasm-builtins")
+    set(HAVE_${tool} "${WASM_BUILTINS}")
   else()
     find_program(TOOL_${tool} ${tool})
     set(HAVE_${tool} "${TOOL_${tool}}")
   endif()
 endforeach()
+# The browsers' driver for the web page's tests comes from npm, not from
+# Debian: tests/web's package.json pins it, and scripts/test installs it.
+set(PACKAGE_OF_puppeteer-core "puppeteer-core from npm: npm ci --prefix tests/web")
+if(EXISTS ${PROJECT_SOURCE_DIR}/tests/web/node_modules/puppeteer-core/package.json)
+  set(HAVE_puppeteer-core ON)
+endif()
 # The list test_agreement compares with scripts/packages.sh.
 list(JOIN TOOL_PACKAGES "\n" tool_lines)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tool_packages.txt "${tool_lines}\n")

@@ -47,6 +47,22 @@ install_missing() {
     fi
 }
 
+# Installs the driver of the web page's tests' browsers (tests/web's
+# package.json pins it: puppeteer-core, which downloads no browser) from
+# npm, where it is not there yet or its lock has changed since; what npm
+# says goes to build/npm.log.
+install_web_driver() {
+    local folder=tests/web
+    [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ] && return 0
+    mkdir -p build || return
+    echo "Installing the web page's tests' driver from npm (npm's log: build/npm.log)"
+    if ! npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund >build/npm.log 2>&1; then
+        tail -n 20 build/npm.log >&2
+        echo "vessora: npm could not install the driver (npm's log: build/npm.log)" >&2
+        return 1
+    fi
+}
+
 # Runs the apt-get command given with "update -qq".  The install waits for
 # another apt or dpkg at work (DPkg::Lock::Timeout), but this apt's update
 # does not: it fails at once while another one holds the lists' lock, so

@@ -7,6 +7,10 @@
 # running it needs besides: Mesa's drivers.
 BUILD_PACKAGES="cmake libglut-dev libglu1-mesa-dev libgl-dev libx11-dev"
 VIEWER_PACKAGES="make g++ $BUILD_PACKAGES libgl1-mesa-dri"
+# What the web page's module is built with (scripts/web): clang for
+# wasm32 with lld, and the C library, C++ library and compiler builtins
+# (the model's long double arithmetic) for it.
+WEB_PACKAGES="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32"
 # What the tests need besides: a private X server, screenshots, XTest input
 # (and its library, for our pointer),
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window
@@ -15,10 +19,13 @@ VIEWER_PACKAGES="make g++ $BUILD_PACKAGES libgl1-mesa-dri"
 # mutter, KDE's kwin, sway; a session bus for the first two, and xhost to
 # let the test's user into sway's), the menu's launcher (gio) and a
 # terminal, the validators of the menu's files, the format check, git for
-# the list of sources, and readelf for the programs' hardening.
+# the list of sources, readelf for the programs' hardening, and the web
+# page's build with the browsers it is tested in (Chromium, Firefox ESR)
+# and Node.js with npm for their driver (puppeteer-core, from npm).
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
   libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
-  x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils"
+  x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils
+  $WEB_PACKAGES chromium firefox-esr nodejs npm"
 # What making and checking the Debian package needs besides the viewer's
 # build (debian/control's Build-Depends, which test_agreement holds to
 # BUILD_PACKAGES): dpkg-buildpackage (which asks for build-essential) and

@@ -122,7 +122,7 @@ class InstallMissing(unittest.TestCase):
 # Every script that builds or installs, with what it is called with.
 BUILDING_SCRIPTS = {"run": [], "test": [], "fuzz": [], "debian": [], "windows": [], "bench": [], "soak": [],
                     "memcheck": [], "pictures": [], "model-digest": [], "check-statuses": [], "front-door": [],
-                    "mutants": [],
+                    "mutants": [], "web": [],
                     "fresh": ["true"]}
 
 

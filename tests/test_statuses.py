@@ -56,7 +56,7 @@ class CiRun(unittest.TestCase):
     def test_the_runs_it_gives_fresh_fail_when_a_step_fails(self):
         self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/test")
         command = self.command(self.AS_ROOT)
-        steps = ["test", "mutants", "front-door", "windows"]
+        steps = ["test", "mutants", "front-door", "windows", "web"]
         for step in steps:
             self.tree.stand_in(step, at="scripts/" + step)
         for failing in [""] + steps:
@@ -73,7 +73,8 @@ class TestScript(unittest.TestCase):
 
     # The suite's steps as whole command lines, warnings as errors and all.
     JOBS = subprocess.run(["nproc"], capture_output=True, text=True, check=True).stdout.strip()
-    STEPS = ["cmake -S . -B build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON",
+    STEPS = ["npm ci --prefix tests/web --ignore-scripts --no-audit --no-fund",
+             "cmake -S . -B build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON",
              "cmake --build build/test -j %s" % JOBS,
              "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s" % JOBS,
              "cmake -S . -B build/asan -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON -DVESSORA_SANITIZE=ON",
@@ -93,7 +94,7 @@ class TestScript(unittest.TestCase):
         self.tree = Scratch(self)
         self.tree.copy("scripts/test", "scripts/debian", "scripts/library.sh", "scripts/packages.sh")
         self.tree.stand_in("dpkg-query", "cmake", "ctest", "git", "dpkg-buildpackage", "usermod", "mmdebstrap", "sbuild",
-                           "python3", "autopkgtest", "apt-get", "sudo")
+                           "python3", "autopkgtest", "apt-get", "sudo", "npm")
         self.tree.stand_in("fuzz", at="scripts/fuzz")
 
     def steps(self, env=None, mark=None):
@@ -197,7 +198,7 @@ class FrontDoor(unittest.TestCase):
     def setUp(self):
         self.tree = Scratch(self)
         self.tree.copy("scripts/front-door", "scripts/library.sh", "scripts/packages.sh", "README.md")
-        self.tree.stand_in("apt-get", "dpkg-buildpackage", "cmake", "ctest", "xargs", "sudo")
+        self.tree.stand_in("apt-get", "dpkg-buildpackage", "npm", "cmake", "ctest", "xargs", "sudo")
         with open(self.tree.path("README.md")) as readme:
             section = readme.read().split("\n## Install\n")[1].split("\n## ")[0]
         self.commands = [line[4:].split("  #")[0].split(" <")[0].strip() for line in section.splitlines()

@@ -157,11 +157,12 @@ MUTANTS = [
 """
 
     def test_it_fails_naming_what_got_through_and_what_no_longer_applies(self):
-        table = os.path.join(scratch(self), "table.py")
+        folder = scratch(self)
+        table = os.path.join(folder, "table.py")
         with open(table, "w") as out:
             out.write(self.TABLE)
-        done = run(sys.executable, os.path.join(TESTS, "mutants", "run.py"), "--table", table, check=False,
-                   timeout=120)
+        done = run(sys.executable, os.path.join(TESTS, "mutants", "run.py"), "--table", table, "--work",
+                   os.path.join(folder, "work"), check=False, timeout=120)
         said = done.stdout + done.stderr
         self.assertEqual(done.returncode, 1, said)
         self.assertRegex(said, r"caught +caught")

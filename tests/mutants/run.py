@@ -5,7 +5,7 @@ each whether its check caught it, and fails naming every fault that got
 through, every check that fails without its fault, every edit that no
 longer applies (its file changed: mend the edit), and, under CI, every
 fault that could not be checked here.
-Usage: run.py [--table TABLE.py] [NAME...]   (the build: VESSORA_BUILD)"""
+Usage: run.py [--table TABLE.py] [--work FOLDER] [NAME...]   (the build: VESSORA_BUILD)"""
 import argparse
 import concurrent.futures
 import importlib.util
@@ -17,8 +17,9 @@ import sys
 from support.build import BUILD, SOURCE
 
 CHECK_SECONDS = 600
-# Where the copies and their logs go, in the build.
-WORK = os.path.join(BUILD, "mutants")
+# Where the copies and their logs go, in the build (or where --work says);
+# only those of what failed stay.
+WORK = [os.path.join(BUILD, "mutants")]
 
 
 def load(table):
@@ -64,7 +65,7 @@ def try_one(mutant, planted=True):
     checked.  Unplanted, its check is run on the tree as it is, where it
     must pass: else a check that fails for another reason would pass any
     fault as caught."""
-    folder = os.path.join(WORK, mutant.name if planted else "clean-" + mutant.name)
+    folder = os.path.join(WORK[0], mutant.name if planted else "clean-" + mutant.name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     log = os.path.join(folder, "log")
@@ -73,6 +74,10 @@ def try_one(mutant, planted=True):
         return "not checked here (it needs %s)" % ", ".join(lacking), log
     tree = os.path.join(folder, "tree")
     copy_of_the_tree(tree)
+    # The browsers' driver, which npm put beside the tests (and git ignores).
+    driver = os.path.join(SOURCE, "tests", "web", "node_modules")
+    if os.path.isdir(driver):
+        os.symlink(driver, os.path.join(tree, "tests", "web", "node_modules"))
     if planted and not plant(mutant, tree):
         return "no longer applies (%s no longer holds its text once)" % mutant.path, log
     env = dict(os.environ, PYTHONPATH=os.path.join(tree, "tests"), VESSORA_BUILD=BUILD)
@@ -93,7 +98,10 @@ def try_one(mutant, planted=True):
         except subprocess.TimeoutExpired:
             status = "timed out"
     if not planted:
-        return ("passes without the fault", log) if status == 0 else ("FAILS WITHOUT THE FAULT", log)
+        if status != 0:
+            return "FAILS WITHOUT THE FAULT", log
+        shutil.rmtree(folder, ignore_errors=True)
+        return "passes without the fault", log
     if status == 0:
         return "GOT THROUGH", log
     shutil.rmtree(folder, ignore_errors=True)
@@ -103,8 +111,10 @@ def try_one(mutant, planted=True):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", default=os.path.join(SOURCE, "tests", "mutants", "mutants.py"))
+    parser.add_argument("--work", default=WORK[0])
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
+    WORK[0] = args.work
     mutants = [m for m in load(args.table) if not args.names or m.name in args.names]
     unknown = set(args.names) - {m.name for m in mutants}
     if unknown:

@@ -51,6 +51,23 @@ class Image:
                 n += 1
         return n
 
+    def off_away_from_edges(self, reference, levels=2, spread=2):
+        """The pixels that differ from the reference by more than levels in
+        some channel where the reference is flat: where every pixel of the
+        3 x 3 square about it lies within spread of it (away from edges
+        and seams, where rasterisers may differ, even between dark parts)."""
+        assert (self.width, self.height) == (reference.width, reference.height)
+        a, b, w, off = self.rgb, reference.rgb, self.width, []
+        for i in range(0, len(a), 3):
+            if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) <= levels:
+                continue
+            x, y = (i // 3) % w, (i // 3) // w
+            if 0 < x < w - 1 and 0 < y < self.height - 1 and all(
+                    abs(b[3 * ((y + dy) * w + x + dx) + c] - b[i + c]) <= spread
+                    for dy in (-1, 0, 1) for dx in (-1, 0, 1) for c in range(3)):
+                off.append((x, y))
+        return off
+
     def save_png(self, path):
         header = b"P6\n%d %d\n255\n" % (self.width, self.height)
         subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=header + self.rgb, check=True,

@@ -38,7 +38,7 @@ from support.children import run
 from support.deadlines import wait_for
 from support.pictures import EDGE_PIXELS, REFERENCES, reference
 from support.sessions import picture
-from support.texts import ALL_ASKED, END_OF_INPUT
+from support.texts import ALL_ASKED, DIALOGUE_STREAMS, END_OF_INPUT
 from support.viewer import Viewer
 from support.xserver import XServer
 
@@ -53,15 +53,6 @@ INSTALLER_PREFIX = os.path.join(SOURCE, "build", "windows-deps", "installer-pref
 # into the desktop's menus, outside the prefix.
 WINE_ENV = {"WINEPREFIX": PREFIX, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
 
-# Streams that end before all three answers are accepted: junk, numbers
-# out of range, numbers the two C libraries might read differently, and
-# the end of the input in every row.
-STREAMS = [
-    "", "\n\n", "2", "2\n10\n", "2\n10\n40\n", "0\n-2\n0.99\n3\n15.5\n7\n32.5\n",
-    "4.0000001\n5\n32.5\n", "4.000001\n2\n", "1.5\n0.6e1\n", "\n\n   2\n \t\n 10\n", "2 10\n",
-    "2.5mm\n10\n", "abc 3\n2\nx\n10\n", "nan\ninf\n2\n-inf\n10\nNAN\ninfinity\n", "1e400\n-1e400\n4e-400\n",
-    "0x2\n0x1p3\n", "+3\n-0\n4\n", "abc", ".5\n1.\n4e0\n12e-1\n",
-]
 
 
 # Long enough for Wine to start a program, and no more: a dialogue that
@@ -79,10 +70,10 @@ def converse(command, answers):
 
 
 def check_dialogue(exe, linux):
-    for answers in STREAMS:
+    for answers in DIALOGUE_STREAMS:
         windows, native = converse(through_wine(exe), answers), converse([linux], answers)
         assert windows == native, "the dialogue differs for %r:\n windows %r\n linux   %r" % (answers, windows, native)
-    print("windows: the dialogue as on Linux over %d streams" % len(STREAMS))
+    print("windows: the dialogue as on Linux over %d streams" % len(DIALOGUE_STREAMS))
 
 
 def through_wine(exe):

@@ -1,0 +1,62 @@
+"""The web page in real browsers: the page as the build made it, served on
+127.0.0.1 by a static server of the test's own, and driven by
+tests/web/drive.mjs (puppeteer-core) in Debian's Chromium, headless, or
+Firefox ESR, on the X server DISPLAY names (headless Firefox gives no
+WebGL here)."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from support.build import SOURCE, program
+from support.children import spawn
+from support.deadlines import read_line_within
+
+# The page and the model's digest module, as the suite's build made them.
+PAGE = program("web", "web", "page")
+DIGEST_MODULE = program("web", "web", "model_digest.wasm")
+DRIVER = os.path.join(SOURCE, "tests", "web", "drive.mjs")
+DIGEST = os.path.join(SOURCE, "tests", "web", "digest.mjs")
+BROWSERS = {"chrome": "chromium", "firefox": "firefox-esr"}
+# Long enough for a browser to start, load the page and take its steps.
+BROWSE_SECONDS = 180
+
+
+class Served:
+    """A static server of the page (or of folder), on 127.0.0.1 and a port
+    that the server chose itself; .url is its address."""
+
+    def __init__(self, folder=PAGE):
+        self.folder = folder
+
+    def __enter__(self):
+        self.process = spawn([sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory",
+                              self.folder, "0"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        said = read_line_within(self.process.stdout, 30, "the page's server to say its port")
+        self.url = "http://127.0.0.1:%s/" % re.search(r"port (\d+)", said).group(1)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.kill()
+        self.process.wait()
+        self.process.stdout.close()
+        return False
+
+
+def browse(kind, steps, env=None):
+    """Runs steps (drive.mjs's) in a browser of kind ("chrome", "firefox");
+    returns (the values its evaluations gave, what the page's console said)."""
+    done = subprocess.run(["node", DRIVER, kind, shutil.which(BROWSERS[kind])], input=json.dumps(steps),
+                          capture_output=True, text=True, timeout=BROWSE_SECONDS, env=dict(os.environ, **(env or {})))
+    if done.returncode != 0:
+        raise RuntimeError("%s's steps failed (status %d):\n%s" % (kind, done.returncode, done.stderr))
+    said = json.loads(done.stdout)
+    return said["results"], said["console"]
+
+
+def model_digest():
+    """The model's digest as the WebAssembly module computes it."""
+    return subprocess.run(["node", DIGEST, DIGEST_MODULE], capture_output=True, text=True, check=True,
+                          timeout=60).stdout

@@ -1,0 +1,121 @@
+// Drives a real browser through the web page's tests' steps, with
+// puppeteer-core: Debian's Chromium (headless, over the DevTools protocol)
+// or Firefox ESR (on the X server DISPLAY names, over WebDriver BiDi).
+//     node drive.mjs chrome|firefox EXECUTABLE < STEPS.json > RESULTS.json
+// STEPS is a list of steps, each an object of one kind:
+//     {goto: url}                    load the page, and wait until it has started
+//     {type: text}                   type a line into the dialogue and send it
+//     {answer: text}                 put a line into the dialogue's field and send it
+//     {waitFor: expression, seconds} wait until it is true in the page
+//     {evaluate: expression}         its value, as a result
+//     {drag: [[x, y], ...], with: "mouse" | "touch" | "pen"}   in canvas pixels
+//     {sleep: seconds}               let time pass (the idle page's check)
+//     {screenshot: path}             the canvas's pixels, as a PNG file
+// and RESULTS holds each evaluation's value in order, and every message the
+// page's console said.
+import puppeteer from "puppeteer-core";
+
+const [kind, executablePath] = process.argv.slice(2);
+const steps = JSON.parse(await new Promise((done) => {
+    let input = "";
+    process.stdin.on("data", (chunk) => (input += chunk));
+    process.stdin.on("end", () => done(input));
+}));
+
+const root = process.getuid?.() === 0; // Chromium will not start as root inside its sandbox
+const browser = await puppeteer.launch(kind === "chrome" ? {
+    browser: "chrome", executablePath, headless: true,
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--no-first-run", "--window-size=800,800",
+           ...(root ? ["--no-sandbox"] : []), ...(process.env.BROWSER_ARGS || "").split(" ").filter(Boolean)],
+} : {
+    browser: "firefox", executablePath, headless: false,
+    extraPrefsFirefox: { "browser.shell.checkDefaultBrowser": false, "datareporting.policy.dataSubmissionEnabled": false,
+                         "app.update.auto": false, "network.captive-portal-service.enabled": false },
+});
+const results = [], said = [];
+try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 800 });
+    page.on("console", (message) => said.push(message.type() + ": " + message.text()));
+    page.on("pageerror", (error) => said.push("error: " + error.message));
+    for (const step of steps)
+        await run(page, step);
+} finally {
+    await browser.close();
+}
+process.stdout.write(JSON.stringify({ results, console: said }));
+
+async function canvasAt(page, [x, y]) {
+    const box = await (await page.$("#view")).boundingBox();
+    return [box.x + x, box.y + y];
+}
+
+async function run(page, step) {
+    if ("goto" in step) { // a new page each time: an address that differs only after its "#" would not be
+        await page.goto("about:blank");
+        await page.goto(step.goto);
+        await page.waitForFunction("window.vessora && window.vessora.ready", { timeout: 30000, polling: 20 });
+    } else if ("type" in step) {
+        await page.waitForSelector("#answer", { visible: true });
+        await page.$eval("#answer", (field) => (field.value = ""));
+        await page.type("#answer", step.type);
+        await page.keyboard.press("Enter");
+    } else if ("answer" in step) { // the whole line at once, as pasted: tabs and all
+        await page.waitForSelector("#answer", { visible: true });
+        await page.$eval("#answer", (field, line) => (field.value = line), step.answer);
+        await page.focus("#answer");
+        await page.keyboard.press("Enter");
+    } else if ("waitFor" in step) {
+        await page.waitForFunction(step.waitFor, { timeout: (step.seconds || 30) * 1000, polling: 50 });
+    } else if ("evaluate" in step) {
+        results.push(await page.evaluate(step.evaluate));
+    } else if ("drag" in step) {
+        await drag(page, step.drag, step.with || "mouse");
+    } else if ("sleep" in step) {
+        await new Promise((done) => setTimeout(done, step.sleep * 1000));
+    } else if ("screenshot" in step) {
+        await (await page.$("#view")).screenshot({ path: step.screenshot });
+    } else {
+        throw new Error("no such step: " + JSON.stringify(step));
+    }
+}
+
+// A drag through the points, each motion waited for until the page has
+// drawn its frame (the frames it counts), as a user's motions come.
+async function drag(page, points, pointer) {
+    const at = [];
+    for (const point of points)
+        at.push(await canvasAt(page, point));
+    const frames = () => page.evaluate("window.vessora.frames");
+    const drawn = async (before) => page.waitForFunction((n) => window.vessora.frames > n, { polling: 20 }, before);
+    if (pointer === "mouse") {
+        await page.mouse.move(...at[0]);
+        await page.mouse.down();
+        for (const point of at.slice(1)) {
+            const before = await frames();
+            await page.mouse.move(...point);
+            await drawn(before);
+        }
+        await page.mouse.up();
+    } else if (pointer === "touch") {
+        await page.touchscreen.touchStart(...at[0]);
+        for (const point of at.slice(1)) {
+            const before = await frames();
+            await page.touchscreen.touchMove(...point);
+            await drawn(before);
+        }
+        await page.touchscreen.touchEnd();
+    } else { // a pen, through Chromium's own input events
+        const session = await page.createCDPSession();
+        const send = (type, [x, y]) => session.send("Input.dispatchMouseEvent", {
+            type, x, y, button: "left", buttons: type === "mouseReleased" ? 0 : 1, clickCount: 1, pointerType: "pen" });
+        await send("mousePressed", at[0]);
+        for (const point of at.slice(1)) {
+            const before = await frames();
+            await send("mouseMoved", point);
+            await drawn(before);
+        }
+        await send("mouseReleased", at[at.length - 1]);
+    }
+}

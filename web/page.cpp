@@ -1,0 +1,125 @@
+/* The viewer on a web page: what the page's script (vessora.js) calls, and
+ * the little of GLUT that the viewer's frame and mouse code call back.  As
+ * on the desktop, the dialogue comes first, then the mug is compiled once,
+ * the scene set up, and from then on only callbacks run: a frame when one
+ * was asked for, the mouse's press, release and motion, and the page hidden
+ * (as the window hidden, it ends a drag).  The dialogue reads the answers
+ * typed into the page as the console reads standard input: the script hands
+ * each line over as the standard input's next text, and a read that meets
+ * the end of what was typed waits for the next line, where the console's
+ * would have ended. */
+#include <GL/glut.h>
+#include <cstdio>
+
+#include "app/dialogue.h"
+#include "app/scene.h"
+#include "app/view.h"
+#include "app/window.h"
+#include "input/mouse.h"
+#include "model/mug.h"
+#include "web/imports.h"
+
+#define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+static int asking; /* the question asked now; QUESTION_COUNT once all three are answered */
+
+void glutPostRedisplay(void)
+{
+    webglRequestFrame();
+}
+
+/* The browser shows the frame once its callback has drawn it. */
+void glutSwapBuffers(void)
+{
+}
+
+PAGE_EXPORT(windowTitle) const char *windowTitle(void)
+{
+    return WINDOW_TITLE;
+}
+
+PAGE_EXPORT(windowSize) int windowSize(void)
+{
+    return WINDOW_SIZE;
+}
+
+PAGE_EXPORT(questionPrompt) const char *questionPrompt(int question)
+{
+    return QUESTIONS[question].prompt;
+}
+
+PAGE_EXPORT(questionName) const char *questionName(int question)
+{
+    return QUESTIONS[question].name;
+}
+
+PAGE_EXPORT(questionCount) int questionCount(void)
+{
+    return QUESTION_COUNT;
+}
+
+PAGE_EXPORT(dimension) float dimension(int question)
+{
+    return *QUESTIONS[question].dimension;
+}
+
+/* Asks the first question. */
+PAGE_EXPORT(startDialogue) void startDialogue(void)
+{
+    pageAsk(asking);
+}
+
+/* Reads what has been typed as far as it goes, each question asked again
+   after an answer it refused, the next after one it took; returns the
+   question asked now, or QUESTION_COUNT once all three are answered. */
+PAGE_EXPORT(answerTyped) int answerTyped(void)
+{
+    while (asking < QUESTION_COUNT) {
+        AnswerRead read = readAnswer(stdin, &QUESTIONS[asking]);
+        if (read == ANSWER_NONE) {
+            clearerr(stdin); /* the next line typed goes on from here */
+            break;
+        }
+        if (read == ANSWER_TAKEN)
+            ++asking;
+        if (asking < QUESTION_COUNT)
+            pageAsk(asking);
+    }
+    return asking;
+}
+
+/* Compiles the mug and sets up the scene, as main does, and asks for the
+   first frame. */
+PAGE_EXPORT(startViewer) void startViewer(void)
+{
+    buildMugList();
+    setUpScene();
+    glutPostRedisplay();
+}
+
+PAGE_EXPORT(drawFrame) void drawFrame(void)
+{
+    display();
+}
+
+/* The pointer's press and release (the mouse's left button, a finger, a
+   pen) and its motion, in pixels from the canvas's top left corner. */
+PAGE_EXPORT(pointerPressed) void pointerPressed(int x, int y)
+{
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+}
+
+PAGE_EXPORT(pointerReleased) void pointerReleased(int x, int y)
+{
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, x, y);
+}
+
+PAGE_EXPORT(pointerMoved) void pointerMoved(int x, int y)
+{
+    mouseMotion(x, y);
+}
+
+PAGE_EXPORT(pageHidden) void pageHidden(void)
+{
+    endDragWhenHidden(GLUT_HIDDEN);
+}
