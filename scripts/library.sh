@@ -56,7 +56,11 @@ install_web_driver() {
     [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ] && return 0
     mkdir -p build || return
     echo "Installing the web page's tests' driver from npm (npm's log: build/npm.log)"
-    if ! npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund >build/npm.log 2>&1; then
+    # Node trusts the authorities it was built with; the system's too.
+    local authorities=/etc/ssl/certs/ca-certificates.crt
+    [ -f "$authorities" ] || authorities=
+    if ! NODE_EXTRA_CA_CERTS=$authorities npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund \
+        >build/npm.log 2>&1; then
         tail -n 20 build/npm.log >&2
         echo "vessora: npm could not install the driver (npm's log: build/npm.log)" >&2
         return 1
