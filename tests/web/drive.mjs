@@ -23,20 +23,22 @@ const steps = JSON.parse(await new Promise((done) => {
 }));
 
 const root = process.getuid?.() === 0; // Chromium will not start as root inside its sandbox
+// Each browser's window is sized at launch, and puppeteer leaves its viewport
+// alone (defaultViewport null): setting one through Firefox's BiDi takes a
+// command (screen orientation) that Debian's older Firefox ESR lacks.
 const browser = await puppeteer.launch(kind === "chrome" ? {
-    browser: "chrome", executablePath, headless: true,
+    browser: "chrome", executablePath, headless: true, defaultViewport: null,
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--no-first-run", "--window-size=800,800",
            ...(root ? ["--no-sandbox"] : []), ...(process.env.BROWSER_ARGS || "").split(" ").filter(Boolean)],
 } : {
-    browser: "firefox", executablePath, headless: false,
+    browser: "firefox", executablePath, headless: false, defaultViewport: null, args: ["--width=800", "--height=800"],
     extraPrefsFirefox: { "browser.shell.checkDefaultBrowser": false, "datareporting.policy.dataSubmissionEnabled": false,
                          "app.update.auto": false, "network.captive-portal-service.enabled": false },
 });
 const results = [], said = [];
 try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 800, height: 800 });
     page.on("console", (message) => said.push(message.type() + ": " + message.text()));
     page.on("pageerror", (error) => said.push("error: " + error.message));
     for (const step of steps)
