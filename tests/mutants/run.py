@@ -8,8 +8,8 @@ fault that could not be checked here.
 Usage: run.py [--table TABLE.py] [--work FOLDER] [NAME...]   (the build: VESSORA_BUILD)"""
 import argparse
 import concurrent.futures
-import importlib.util
 import os
+import runpy
 import shutil
 import subprocess
 import sys
@@ -23,10 +23,7 @@ WORK = [os.path.join(BUILD, "mutants")]
 
 
 def load(table):
-    spec = importlib.util.spec_from_file_location("mutant_table", table)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.MUTANTS
+    return runpy.run_path(table, run_name="mutant_table")["MUTANTS"]
 
 
 def copy_of_the_tree(into):
