@@ -121,6 +121,20 @@ made_for_this_run() {
     [ "$(cat "$mark")" = "$token" ]
 }
 
+# Called first by a step that installs packages or changes users, with the
+# words that say it is skipped and why: where this root was not made for
+# the run, it says so and ends the script, with status 0, or under CI,
+# where no step may be skipped, with status 1.
+only_in_a_root_made_for_the_run() {
+    made_for_this_run && return 0
+    echo "$1, so it runs only in a root made for the run (scripts/fresh, as CI runs it)"
+    if [ -n "${CI:-}" ]; then
+        echo "vessora: under CI no step may be skipped" >&2
+        exit 1
+    fi
+    exit 0
+}
+
 # Says so when a filesystem that holds one of the folders given is (all but)
 # full, naming it: a step that failed for want of space often says only
 # that a download or a write failed.
