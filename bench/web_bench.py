@@ -10,11 +10,12 @@ import os
 import shutil
 import tempfile
 
-from support.browsers import PAGE, Served, browse
+from support.browsers import MODULE, PAGE, Served, browse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# What the page loads, and the frames each timing draws.
-LOADED = ("index.html", "vessora.js", "vessora.wasm")
+# What the page loads (one file, the module and the script in it), and the
+# frames each timing draws.
+LOADED = ("index.html",)
 FRAMES = 200
 
 
@@ -53,7 +54,7 @@ def frames(url):
 def web_figures(runs, row):
     """The rows of the web page's figures (row: bench.py's)."""
     with tempfile.TemporaryDirectory(prefix="vessora-bench-web-") as folder:
-        for source in [os.path.join(PAGE, name) for name in LOADED] + [
+        for source in [os.path.join(PAGE, name) for name in LOADED] + [MODULE] + [
                 os.path.join(HERE, "web", name) for name in ("empty.html", "peer.html", "peer.js")]:
             shutil.copy(source, folder)
         with Served(folder) as server:

@@ -1,21 +1,27 @@
 """The viewer on a web page (web/), in real browsers: its module computes
 the model to the bit, as the desktop's digest; in Chromium, the first
 frames of the reference mugs, the same on every run and like the
-desktop's pictures; a drag with the mouse, a finger and a pen; the
-dialogue as the console's over a table of answers; an address that opens
-a mug, and one that brings its question; no frame while idle; words
-where there is no WebGL; and nothing said on the console.  In Firefox,
-the same mugs' first frames and a drag."""
+desktop's pictures; a drag with the mouse, a finger and a pen; one
+pointer's drag at a time, and the left button's alone, going on outside
+the canvas; the arrow keys; the dialogue as the console's over a table of
+answers; an address that opens a mug, each of its answers its own
+question's; no frame while idle, one frame for a burst of requests, and
+whole frames when drawn at once; a hidden page ending a drag; a drawing
+buffer of the screen's own pixels; a phone's screen; a lost context given
+back; the page opened from disk; what axe-core finds; words where there
+is no WebGL; and nothing said on the console.  In Firefox, the same
+mugs' first frames, a drag, and what its engine does apart: capture, the
+screen's pixels, a lost context, the page from disk."""
 import os
 import subprocess
 import tempfile
 import unittest
 
 from support import runner
-from support.browsers import Served, browse, model_digest
+from support.browsers import PAGE, Served, browse, model_digest
 from support.build import VESSORA
 from support.pictures import REFERENCE, REFERENCES, Image, reference
-from support.texts import DIALOGUE_STREAMS, MIDDLE, SHOWN, SMALLEST
+from support.texts import ASK_HEIGHT, ASK_RADIUS, ASK_THICKNESS, DIALOGUE_STREAMS, MIDDLE, SHOWN, SMALLEST
 
 # Answers as the address gives them.
 ADDRESSES = {SMALLEST: "thickness=1&radius=4&height=12", MIDDLE: "thickness=2.5&radius=10&height=20",
@@ -37,6 +43,23 @@ EDGES = {"chrome": {"smallest": 400, "middle": 950, "largest": 1150, "middle-fro
          "firefox": {"smallest": 400, "middle": 950, "largest": 1150, "middle-from-below": 750, "turned": 450}}
 # The drag of the desktop's test_pictures: the middle mug from below.
 FROM_BELOW = [[256, 200 + 180], [256, 290], [256, 200]]
+# A drag that turns the mug 60 degrees about y and 30 about x, in CSS
+# pixels of the canvas: its picture on the desktop is desktop_after_drag's.
+TURNING = [[100, 100], [130, 115], [160, 130]]
+# Waits until the page has had two display refreshes (so that a frame asked
+# for has been drawn), and gives the frames drawn.
+SETTLED = "new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(window.vessora.frames))))"
+CANVAS = "document.getElementById('view')"
+# The canvas's drawing buffer and its size on the page, in CSS pixels.
+CANVAS_SIZES = "[%s.width, %s.height, %s.clientWidth, %s.clientHeight]" % ((CANVAS,) * 4)
+# Takes the context from the page, and gives it back, as a graphics reset does.
+LOSE = "(window.loser = %s.getContext('webgl').getExtension('WEBGL_lose_context')).loseContext()" % CANVAS
+RESTORE = "window.loser.restoreContext()"
+LOST_WORDS = "document.getElementById('lost').textContent"
+# A burst of five arrow keys within one task, before any refresh: the
+# requests for frames they make must come to one frame.
+KEY_BURST = ("for (let i = 0; i < 5; ++i) %s.dispatchEvent(new KeyboardEvent('keydown', "
+             "{key: 'ArrowRight', bubbles: true}))" % CANVAS)
 
 
 def shoot(kind, server, folder, runs=1):
@@ -75,6 +98,16 @@ class WebPage(unittest.TestCase):
             with self.subTest(browser=kind, mug=name):
                 self.assert_like(kind, name, pictures[0], reference(name))
 
+    def shot(self, name):
+        """Where the screenshot step named name puts its picture."""
+        return os.path.join(self.folder, name + ".png")
+
+    def opened(self, answers=SMALLEST, *more):
+        """The steps that open the mug of answers from the address and wait
+        for its first frame, then more."""
+        return [{"goto": self.server.url + "#" + ADDRESSES[answers]}, {"waitFor": "window.vessora.frames > 0"},
+                *more]
+
     def test_the_module_computes_the_model_to_the_bit(self):
         with open(os.path.join(REFERENCE, "model.digest")) as kept:
             self.assertEqual(model_digest(), kept.read())
@@ -95,7 +128,7 @@ class WebPage(unittest.TestCase):
             for pointer in pointers:
                 steps += [{"goto": self.server.url + "#" + ADDRESSES[SMALLEST]},
                           {"waitFor": "window.vessora.frames > 0"},
-                          {"drag": [[100, 100], [130, 115], [160, 130]], "with": pointer},
+                          {"drag": TURNING, "with": pointer},
                           {"screenshot": os.path.join(self.folder, "%s-%s.png" % (kind, pointer))}]
             browse(kind, steps)
             for pointer in pointers:
@@ -111,7 +144,7 @@ class WebPage(unittest.TestCase):
     def desktop_after_drag(self):
         from support.viewer import Viewer
         with Viewer(SMALLEST, traced=False) as viewer:
-            viewer.drag((100, 100), (130, 115), (160, 130))
+            viewer.drag(*TURNING)
             shot = viewer.wait_changed(viewer.first)
             viewer.close()
             viewer.stop()
@@ -134,18 +167,25 @@ class WebPage(unittest.TestCase):
     def test_the_address_opens_its_mug_and_a_bad_answer_in_it_brings_its_question(self):
         steps = [{"goto": self.server.url + "#" + ADDRESSES[SHOWN]}, {"waitFor": "window.vessora.frames > 0"},
                  {"evaluate": "[document.title, location.hash, window.vessora.prompts.length]"},
-                 {"goto": self.server.url + "#thickness=2&radius=99&height=20"},
+                 {"goto": self.server.url + "#thickness=2&radius=99&height=10"},
                  {"evaluate": "[document.getElementById('question').textContent, window.vessora.frames]"},
                  {"type": "8"}, {"evaluate": "document.getElementById('question').textContent"},
                  {"type": "20"}, {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "location.hash"},
                  {"goto": self.server.url + "#thickness=0x2&radius=8e0&height=2e1"},
                  {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "location.hash"}]
-        (opened, bad, next_question, kept, hexadecimal), said = browse("chrome", steps)
+        # Each key answers its own question and no other: what its value
+        # holds after its answer is not read for the next.
+        for spilling in ("thickness=2%0A9%0A30&radius=5&height=13", "thickness=2%209&radius=5&height=13",
+                         "thickness=2&radius=5abc&height=13"):
+            steps += [{"goto": self.server.url + "#" + spilling}, {"waitFor": "window.vessora.frames > 0"},
+                      {"evaluate": "location.hash"}]
+        (opened, bad, next_question, kept, hexadecimal, *spilt), said = browse("chrome", steps)
         self.assertEqual(opened, ["Vessora - Use mouse to rotate", "#" + ADDRESSES[SHOWN], 3])
         self.assertEqual(bad, ["Enter radius (between 4 and 15):", 0])
         self.assertEqual(next_question, "Enter height (between 12 and 32):")
         self.assertEqual(kept, "#thickness=2&radius=8&height=20")
         self.assertEqual(hexadecimal, "#thickness=2&radius=8&height=20")
+        self.assertEqual(spilt, ["#thickness=2&radius=5&height=13"] * 3)
         self.assertEqual(said, [])
 
     def test_the_idle_page_draws_no_frame(self):
@@ -156,10 +196,176 @@ class WebPage(unittest.TestCase):
         self.assertEqual((before, after), (1, 1))
         self.assertEqual(said, [])
 
+    def test_a_burst_of_requests_is_one_frame_and_frames_drawn_at_once_are_whole(self):
+        steps = self.opened(SMALLEST, {"screenshot": self.shot("first")}, {"evaluate": SETTLED},
+                            {"evaluate": KEY_BURST}, {"evaluate": SETTLED},
+                            {"evaluate": "window.vessora.drawFrames(3)"}, {"screenshot": self.shot("at-once")})
+        (before, _, after, _), said = browse("chrome", steps)
+        self.assertEqual(after, before + 1, "five requests before a refresh: one frame")
+        # Each of the frames drawn at once clears its depth as well as its colour.
+        first, at_once = Image.load(self.shot("first")), Image.load(self.shot("at-once"))
+        self.assertGreater(first.differing(at_once), 0, "the burst turned the mug")
+        steps = self.opened(SMALLEST, {"evaluate": "window.vessora.drawFrames(3)"},
+                            {"screenshot": self.shot("again")})
+        browse("chrome", steps)
+        self.assertTrue(Image.load(self.shot("again")).rgb == first.rgb, "frames drawn at once differ from the first")
+        self.assertEqual(said, [])
+
+    def test_a_hidden_page_ends_the_drag(self):
+        steps = self.opened(SMALLEST, {"mouse": [["down", 100, 100], ["move", 110, 100]]}, {"evaluate": SETTLED},
+                            {"hidden": True}, {"mouse": [["move", 140, 100]]}, {"hidden": False},
+                            {"mouse": [["move", 170, 100], ["up", 170, 100]]}, {"evaluate": SETTLED},
+                            {"screenshot": self.shot("hidden")},
+                            *self.opened(SMALLEST, {"drag": [[100, 100], [110, 100]]}),
+                            {"screenshot": self.shot("ten")})
+        browse("chrome", steps)
+        self.assertTrue(Image.load(self.shot("hidden")).rgb == Image.load(self.shot("ten")).rgb,
+                        "the drag went on while the page was hidden, or after")
+
+    def test_one_pointer_and_the_left_button_alone_turn_it_also_outside_the_canvas(self):
+        # The first finger's drag alone counts; the second finger is ignored.
+        pinch = [[[200, 250]], [[200, 250], [300, 250]], [[196, 250], [304, 250]], [[192, 250], [308, 250]], []]
+        steps = self.opened(SMALLEST, {"touch": pinch}, {"evaluate": SETTLED}, {"screenshot": self.shot("pinch")},
+                            *self.opened(SMALLEST, {"drag": [[200, 250], [196, 250], [192, 250]]}),
+                            {"screenshot": self.shot("finger-alone")})
+        # The right and middle buttons turn nothing, and do not end or start
+        # again the left button's drag.
+        steps += self.opened(SMALLEST, {"screenshot": self.shot("first")},
+                             {"mouse": [["down", 100, 100, "right"], ["move", 200, 150], ["up", 200, 150, "right"],
+                                        ["down", 200, 150, "middle"], ["move", 100, 50], ["up", 100, 50, "middle"]]},
+                             {"evaluate": SETTLED}, {"screenshot": self.shot("other-buttons")})
+        steps += self.opened(SMALLEST, {"mouse": [["down", 100, 100], ["move", 150, 100], ["down", 150, 100, "right"],
+                                                  ["move", 180, 100], ["up", 180, 100, "right"], ["move", 200, 100],
+                                                  ["up", 200, 100]]},
+                             {"evaluate": SETTLED}, {"screenshot": self.shot("chorded")},
+                             *self.opened(SMALLEST, {"drag": [[100, 100], [200, 100]]}),
+                             {"screenshot": self.shot("left-alone")})
+        browse("chrome", steps)
+        picture = lambda name: Image.load(self.shot(name))
+        self.assertTrue(picture("pinch").rgb == picture("finger-alone").rgb, "the second finger turned the mug")
+        self.assertTrue(picture("other-buttons").rgb == picture("first").rgb, "another button turned the mug")
+        self.assertTrue(picture("chorded").rgb == picture("left-alone").rgb, "another button changed the drag")
+        # A drag that leaves the canvas goes on, and its release out there
+        # ends it: 550 pixels to the right, and then a move back over the
+        # canvas with no button turns nothing; as two drags of 490 and 60.
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = self.opened(SMALLEST, {"mouse": [["down", 50, 100], ["move", 300, 100], ["move", 600, 100],
+                                                         ["up", 600, 100], ["move", 200, 200]]},
+                                    {"evaluate": SETTLED}, {"screenshot": self.shot(kind + "-outside")},
+                                    *self.opened(SMALLEST, {"drag": [[10, 100], [500, 100]]},
+                                                 {"drag": [[100, 100], [160, 100]]}),
+                                    {"screenshot": self.shot(kind + "-inside")})
+                browse(kind, steps)
+                self.assertTrue(picture(kind + "-outside").rgb == picture(kind + "-inside").rgb,
+                                "the drag outside the canvas turned it otherwise")
+
+    def test_the_arrow_keys_turn_it_as_a_drag_of_five_pixels_once_it_has_the_focus(self):
+        steps = [{"goto": self.server.url}, {"type": "1"}, {"type": "4"}, {"type": "12"},
+                 {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "document.activeElement.id"},
+                 {"press": "ArrowRight"}, {"press": "ArrowRight"}, {"press": "ArrowDown"}, {"evaluate": SETTLED},
+                 {"screenshot": self.shot("keys")}, {"press": "ArrowLeft"}, {"press": "ArrowLeft"},
+                 {"press": "ArrowUp"}, {"evaluate": SETTLED}, {"screenshot": self.shot("keys-back")},
+                 *self.opened(SMALLEST, {"screenshot": self.shot("first")},
+                              {"drag": [[100, 100], [110, 105]]}), {"screenshot": self.shot("dragged")}]
+        (focused, _, _), said = browse("chrome", steps)
+        self.assertEqual(focused, "view")
+        picture = lambda name: Image.load(self.shot(name))
+        self.assertTrue(picture("keys").rgb == picture("dragged").rgb, "two keys right and one down: 10 and 5 pixels")
+        self.assertTrue(picture("keys-back").rgb == picture("first").rgb, "the keys the other way turn it back")
+        self.assertEqual(said, [])
+
+    def test_its_drawing_buffer_is_the_screens_pixels_and_a_drag_turns_it_by_css_pixels(self):
+        desktop = self.desktop_after_drag()
+        twice = {"chrome": {"args": ["--force-device-scale-factor=2"]},
+                 "firefox": {"prefs": {"layout.css.devPixelsPerPx": "2"}}}
+        for kind, launch in twice.items():
+            with self.subTest(browser=kind):
+                steps = self.opened(SMALLEST, {"evaluate": CANVAS_SIZES}, {"drag": TURNING},
+                                    {"screenshot": self.shot(kind + "-sharp")})
+                (sizes,), said = browse(kind, steps, launch)
+                self.assertEqual(sizes, [1024, 1024, 512, 512])
+                # Seen at the desktop's size, the picture of the same drag.
+                self.assert_like(kind, "turned", Image.load(self.shot(kind + "-sharp")).scaled(512), desktop)
+        # A change of the canvas's device pixels is followed, and drawn anew.
+        steps = self.opened(SMALLEST, {"window": {"width": 400, "height": 800}},
+                            {"waitFor": "window.vessora.frames > 1"}, {"evaluate": SETTLED},
+                            {"evaluate": CANVAS_SIZES})
+        (frames, (width, height, css_width, css_height)), said = browse("chrome", steps, twice["chrome"])
+        self.assertEqual((frames, width, height), (2, 2 * css_width, 2 * css_height))
+        self.assertLess(css_width, 400)
+        self.assertEqual(said, [])
+
+    def test_it_fits_a_phone_and_a_narrow_window_and_turns_there_by_css_pixels(self):
+        fits = ("[document.documentElement.scrollWidth <= innerWidth, %s.getBoundingClientRect().right <= innerWidth,"
+                " %s.width, %s.height, %s.clientWidth, %s.clientHeight]" % ((CANVAS,) * 5))
+        desktop = self.desktop_after_drag()
+        for name, viewport in (("phone", {"width": 375, "height": 667, "isMobile": True, "hasTouch": True}),
+                               ("narrow", {"width": 480, "height": 700})):
+            with self.subTest(screen=name):
+                pointer = "touch" if viewport.get("hasTouch") else "mouse"
+                steps = [{"viewport": viewport}, {"goto": self.server.url},
+                         {"evaluate": "document.documentElement.scrollWidth <= innerWidth"},
+                         *self.opened(SMALLEST, {"evaluate": fits}, {"drag": TURNING, "with": pointer},
+                                      {"screenshot": self.shot(name)})]
+                (question_fits, (page_fits, canvas_fits, width, height, css_width, css_height)), _ = browse(
+                    "chrome", steps)
+                self.assertTrue(question_fits and page_fits and canvas_fits, "the page scrolls sideways")
+                self.assertTrue(width == height == css_width == css_height < 512, (width, height, css_width, css_height))
+                self.assert_like("chrome", "turned", Image.load(self.shot(name)), desktop.scaled(width))
+
+    def test_a_lost_context_is_said_and_the_same_picture_comes_back(self):
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = self.opened(SMALLEST, {"drag": TURNING}, {"screenshot": self.shot(kind + "-before")},
+                                    {"evaluate": LOSE}, {"waitFor": LOST_WORDS + " !== ''"},
+                                    {"evaluate": LOST_WORDS}, {"evaluate": RESTORE},
+                                    {"waitFor": LOST_WORDS + " === ''"}, {"evaluate": SETTLED},
+                                    {"screenshot": self.shot(kind + "-after")})
+                (_, words, _, _), said = browse(kind, steps)
+                self.assertIn("WebGL", words)
+                self.assertTrue(Image.load(self.shot(kind + "-before")).rgb == Image.load(self.shot(kind + "-after")).rgb,
+                                "the picture after the context came back")
+                self.assertEqual([line for line in said if "loseContext" not in line], [])
+
+    def test_the_page_works_opened_from_disk(self):
+        from_disk = "file://" + os.path.join(PAGE, "index.html")
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = [{"goto": from_disk}, {"evaluate": "window.vessora.prompts"},
+                         {"goto": from_disk + "#" + ADDRESSES[SMALLEST]}, {"waitFor": "window.vessora.frames > 0"},
+                         {"screenshot": self.shot(kind + "-disk")}, *self.opened(SMALLEST),
+                         {"screenshot": self.shot(kind + "-served")}]
+                (asked,), said = browse(kind, steps)
+                self.assertEqual(asked, [ASK_THICKNESS])
+                self.assertTrue(Image.load(self.shot(kind + "-disk")).rgb == Image.load(self.shot(kind + "-served")).rgb)
+                self.assertEqual(said, [])
+
+    def test_axe_finds_nothing_and_a_screen_reader_hears_each_question_again(self):
+        field = "document.getElementById('answer')"
+        state = ("[%s.getAttribute('aria-invalid'), %s.inputMode, document.getElementById('asked').textContent]"
+                 % (field, field))
+        steps = [{"goto": self.server.url}, {"axe": True}, {"type": "2"}, {"type": "99"}, {"evaluate": state},
+                 {"axe": True}, {"type": "8"}, {"evaluate": state}, {"type": "20"},
+                 {"waitFor": "window.vessora.frames > 0"}, {"axe": True},
+                 {"evaluate": "[%s.getAttribute('aria-label'), document.getElementById('how').innerText]" % CANVAS}]
+        (first, refused, after_refusal, taken, viewer, (name, how)), said = browse("chrome", steps)
+        for state_name, found in (("the first question", first), ("a refused answer", after_refusal),
+                                  ("the viewer", viewer)):
+            self.assertEqual(found, [], state_name)
+        self.assertEqual(refused, ["true", "decimal", ASK_RADIUS])
+        self.assertEqual(taken, ["false", "decimal", ASK_HEIGHT])
+        self.assertIn("mug", name)
+        for words in ("Drag", "arrow keys"):
+            self.assertIn(words, name)
+        for words in ("Drag", "finger", "arrow keys"):
+            self.assertIn(words, how)
+        self.assertEqual(said, [])
+
     def test_without_webgl_the_page_says_so(self):
         steps = [{"goto": self.server.url}, {"waitFor": "!document.getElementById('no-webgl').hidden"},
                  {"evaluate": "[document.getElementById('dialogue').hidden, document.getElementById('view').hidden]"}]
-        (hidden,), said = browse("chrome", steps, env={"BROWSER_ARGS": "--disable-3d-apis"})
+        (hidden,), said = browse("chrome", steps, {"args": ["--disable-3d-apis"]})
         self.assertEqual(hidden, [True, True])
 
 

@@ -2,12 +2,12 @@
  * the little of GLUT that the viewer's frame and mouse code call back.  As
  * on the desktop, the dialogue comes first, then the mug is compiled once,
  * the scene set up, and from then on only callbacks run: a frame when one
- * was asked for, the mouse's press, release and motion, and the page hidden
- * (as the window hidden, it ends a drag).  The dialogue reads the answers
- * typed into the page as the console reads standard input: the script hands
- * each line over as the standard input's next text, and a read that meets
- * the end of what was typed waits for the next line, where the console's
- * would have ended. */
+ * was asked for, the mouse's press, release and motion, the page hidden
+ * (as the window hidden, it ends a drag), and the arrow keys, each a short
+ * drag.  The dialogue reads the answers typed into the page as the console
+ * reads standard input: the script hands each line over as the standard
+ * input's next text, and a read that meets the end of what was typed waits
+ * for the next line, where the console's would have ended. */
 #include <GL/glut.h>
 #include <cstdio>
 
@@ -88,6 +88,21 @@ PAGE_EXPORT(answerTyped) int answerTyped(void)
     return asking;
 }
 
+/* Reads one answer, the address's for the question asked now, and drops
+   whatever of it is left, so that it answers that question and no other;
+   returns the question asked now, as answerTyped does. */
+PAGE_EXPORT(answerOne) int answerOne(void)
+{
+    if (asking < QUESTION_COUNT && readAnswer(stdin, &QUESTIONS[asking]) == ANSWER_TAKEN)
+        ++asking;
+    while (getchar() != EOF) {
+    }
+    clearerr(stdin);
+    if (asking < QUESTION_COUNT)
+        pageAsk(asking);
+    return asking;
+}
+
 /* Compiles the mug and sets up the scene, as main does, and asks for the
    first frame. */
 PAGE_EXPORT(startViewer) void startViewer(void)
@@ -117,6 +132,19 @@ PAGE_EXPORT(pointerReleased) void pointerReleased(int x, int y)
 PAGE_EXPORT(pointerMoved) void pointerMoved(int x, int y)
 {
     mouseMotion(x, y);
+}
+
+/* How far one press of an arrow key turns the mug: as a drag of this many
+   pixels, about one of the mug's 73 sectors (360 / 73 degrees). */
+static const int KEY_STEP_PIXELS = 5;
+
+/* An arrow key: a drag of KEY_STEP_PIXELS across (right is 1, left -1)
+   or down (down 1, up -1), through the mouse's own callbacks. */
+PAGE_EXPORT(keyTurned) void keyTurned(int across, int down)
+{
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    mouseMotion(across * KEY_STEP_PIXELS, down * KEY_STEP_PIXELS);
+    mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, across * KEY_STEP_PIXELS, down * KEY_STEP_PIXELS);
 }
 
 PAGE_EXPORT(pageHidden) void pageHidden(void)

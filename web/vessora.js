@@ -1,16 +1,25 @@
-// The page's platform for the viewer's own code (vessora.wasm, built from
-// the desktop's sources and web/): the standard input its dialogue reads,
-// filled with the lines typed into the page; WebGL for the GL 1.1 that
-// web/gl11.cpp keeps, lighting each vertex as OpenGL 1.1 does; a frame
-// only when the module asks for one; and the page's pointer events as
-// GLUT's mouse callbacks.  Nothing is fetched but the module beside it.
+// The page's platform for the viewer's own code (the module, built from
+// the desktop's sources and web/, which the build puts into the page as
+// hexadecimal text beside this script): the standard input its dialogue
+// reads, filled with the lines typed into the page; WebGL for the GL 1.1
+// that web/gl11.cpp keeps, lighting each vertex as OpenGL 1.1 does, in a
+// drawing buffer of the canvas's size in device pixels, built again when
+// the browser gives back a context it took; a frame only when the module
+// asks for one; and the page's pointer and arrow keys as GLUT's mouse
+// callbacks.  Nothing is fetched, so the page works from disk too.
+"use strict";
+(() => {
 
 const page = {
     dialogue: document.getElementById("dialogue"),
     question: document.getElementById("question"),
     answer: document.getElementById("answer"),
+    asked: document.getElementById("asked"),
+    how: document.getElementById("how"),
     canvas: document.getElementById("view"),
+    lost: document.getElementById("lost"),
     noWebgl: document.getElementById("no-webgl"),
+    failed: document.getElementById("failed"),
 };
 
 // What the page has done, for whoever watches it (the tests and the
@@ -35,10 +44,18 @@ function drawFrames(count) {
 }
 window.vessora = shown;
 
+// What the page says when something stops it, besides the console.
+function failed(error) {
+    page.failed.textContent = "The page has stopped: " + (error && error.message || error) +
+        ". Reloading it may help.";
+}
+window.addEventListener("error", (event) => failed(event.error || event.message));
+window.addEventListener("unhandledrejection", (event) => failed(event.reason));
+
 let module;   // the module's exports
 let gl;       // the canvas's WebGL context
 let typed = new Uint8Array(0); // what was typed and not yet read, as standard input
-const lists = new Map();      // each compiled list's buffers, by name
+const lists = new Map();      // each compiled list: where its triangles lie in the module, and its buffers
 
 const text = new TextDecoder();
 function cString(address) {
@@ -49,15 +66,17 @@ function floats(address, count) {
     return new Float32Array(module.memory.buffer, address, count);
 }
 
-// ---- Standard input, and the rest of WASI the C library asks for.
+// ---- Standard input and error, and the rest of WASI the C library asks for.
 
 const WASI_ERRNO_BADF = 8;
 const WASI_ERRNO_SPIPE = 70;
 const WASI_FILETYPE_CHARACTER_DEVICE = 2;
+const STDIN = 0, STDERR = 2;
 
+let saying = ""; // standard error's line, until its end
 const wasi = {
     fd_read(fd, iovecs, iovecCount, readAddress) {
-        if (fd !== 0)
+        if (fd !== STDIN)
             return WASI_ERRNO_BADF;
         const view = new DataView(module.memory.buffer);
         let read = 0;
@@ -71,16 +90,36 @@ const wasi = {
         view.setUint32(readAddress, read, true); // 0: the end of what was typed, for now
         return 0;
     },
+    // Standard error goes to the console, a line at a time.
+    fd_write(fd, iovecs, iovecCount, writtenAddress) {
+        if (fd !== STDERR)
+            return WASI_ERRNO_BADF;
+        const view = new DataView(module.memory.buffer);
+        let written = 0;
+        for (let i = 0; i < iovecCount; ++i) {
+            const start = view.getUint32(iovecs + 8 * i, true), length = view.getUint32(iovecs + 8 * i + 4, true);
+            saying += text.decode(new Uint8Array(module.memory.buffer, start, length));
+            written += length;
+        }
+        const lines = saying.split("\n");
+        saying = lines.pop();
+        for (const line of lines)
+            console.error(line);
+        view.setUint32(writtenAddress, written, true);
+        return 0;
+    },
     fd_fdstat_get(fd, stat) {
-        if (fd !== 0)
+        if (fd !== STDIN && fd !== STDERR)
             return WASI_ERRNO_BADF;
         new Uint8Array(module.memory.buffer, stat, 24).fill(0);
         new DataView(module.memory.buffer).setUint8(stat, WASI_FILETYPE_CHARACTER_DEVICE);
         return 0;
     },
     fd_seek: () => WASI_ERRNO_SPIPE,
-    fd_write: () => WASI_ERRNO_BADF,
     fd_close: () => WASI_ERRNO_BADF,
+    proc_exit(status) {
+        throw new Error("the viewer ended with status " + status);
+    },
 };
 
 // ---- GL 1.1's per-vertex lighting, as WebGL shaders
@@ -133,6 +172,15 @@ void main() {
     gl_FragColor = colour;
 }`;
 
+// The module's FrameState (web/imports.h), field by field in its order,
+// each four bytes wide: the uniform it sets, how many numbers, and how.
+const FRAME_LIGHT = [["lightOn", 1, "int"], ["lightPosition", 4, "vec4"], ["lightAmbient", 4, "vec4"],
+                     ["lightDiffuse", 4, "vec4"], ["lightAttenuation", 3, "vec3"]];
+const FRAME_FIELDS = [["modelview", 16, "mat4"], ["projection", 16, "mat4"], ["normals", 9, "mat3"],
+                      ["sceneAmbient", 4, "vec4"], ["materialAmbient", 4, "vec4"], ["materialDiffuse", 4, "vec4"],
+                      ["materialEmission", 4, "vec4"], ["lighting", 1, "int"],
+                      ...[0, 1].flatMap((i) => FRAME_LIGHT.map(([name, count, kind]) => [name + i, count, kind]))];
+
 let program;   // the linked shaders
 let uniforms;  // their uniforms' locations, by name
 
@@ -145,6 +193,8 @@ function shader(kind, source) {
     return made;
 }
 
+// Everything the page keeps in its context, made anew in a new one: the
+// shaders, the compiled lists' buffers and the drawing buffer's viewport.
 function setUpWebgl() {
     program = gl.createProgram();
     gl.attachShader(program, shader(gl.VERTEX_SHADER, VERTEX_SHADER));
@@ -165,6 +215,9 @@ function setUpWebgl() {
     }
     gl.depthFunc(gl.LESS);
     gl.clearColor(0, 0, 0, 1);
+    gl.viewport(0, 0, page.canvas.width, page.canvas.height);
+    for (const list of lists.values())
+        upload(list);
     warmUp();
 }
 
@@ -185,35 +238,44 @@ function warmUp() {
     gl.deleteBuffer(nothing);
 }
 
+// A list's triangles, from where the module keeps them, into buffers.
+function upload(list) {
+    list.vertexBuffer = gl.createBuffer();
+    list.indexBuffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, list.vertexBuffer);
+    gl.bufferData(gl.ARRAY_BUFFER, floats(list.vertices, list.vertexCount * 6), gl.STATIC_DRAW);
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, list.indexBuffer);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint16Array(module.memory.buffer, list.indices, list.indexCount),
+                  gl.STATIC_DRAW);
+}
+
+function setUniforms(frame) {
+    let at = frame;
+    for (const [name, count, kind] of FRAME_FIELDS) {
+        const where = uniforms[name];
+        if (kind === "int")
+            gl.uniform1i(where, new Int32Array(module.memory.buffer, at, 1)[0]);
+        else if (kind === "mat4")
+            gl.uniformMatrix4fv(where, false, floats(at, count));
+        else if (kind === "mat3")
+            gl.uniformMatrix3fv(where, false, floats(at, count));
+        else if (kind === "vec4")
+            gl.uniform4fv(where, floats(at, count));
+        else
+            gl.uniform3fv(where, floats(at, count));
+        at += 4 * count;
+    }
+}
+
 const pageImports = {
     list(name, vertices, vertexCount, indices, indexCount) {
-        const vertexBuffer = gl.createBuffer(), indexBuffer = gl.createBuffer();
-        gl.bindBuffer(gl.ARRAY_BUFFER, vertexBuffer);
-        gl.bufferData(gl.ARRAY_BUFFER, floats(vertices, vertexCount * 6), gl.STATIC_DRAW);
-        gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indexBuffer);
-        gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint16Array(module.memory.buffer, indices, indexCount),
-                      gl.STATIC_DRAW);
-        lists.set(name, { vertexBuffer, indexBuffer, indexCount });
+        const list = { vertices, vertexCount, indices, indexCount };
+        lists.set(name, list);
+        upload(list);
     },
-    draw(name, modelview, projection, normals, sceneAmbient, materialAmbient, materialDiffuse,
-         materialEmission, lighting, ...lightSettings) {
+    draw(name, frame) {
         const list = lists.get(name);
-        gl.uniformMatrix4fv(uniforms.modelview, false, floats(modelview, 16));
-        gl.uniformMatrix4fv(uniforms.projection, false, floats(projection, 16));
-        gl.uniformMatrix3fv(uniforms.normals, false, floats(normals, 9));
-        gl.uniform4fv(uniforms.sceneAmbient, floats(sceneAmbient, 4));
-        gl.uniform4fv(uniforms.materialAmbient, floats(materialAmbient, 4));
-        gl.uniform4fv(uniforms.materialDiffuse, floats(materialDiffuse, 4));
-        gl.uniform4fv(uniforms.materialEmission, floats(materialEmission, 4));
-        gl.uniform1i(uniforms.lighting, lighting);
-        for (const i of [0, 1]) {
-            const [on, position, ambient, diffuse, attenuation] = lightSettings.slice(5 * i, 5 * i + 5);
-            gl.uniform1i(uniforms["lightOn" + i], on);
-            gl.uniform4fv(uniforms["lightPosition" + i], floats(position, 4));
-            gl.uniform4fv(uniforms["lightAmbient" + i], floats(ambient, 4));
-            gl.uniform4fv(uniforms["lightDiffuse" + i], floats(diffuse, 4));
-            gl.uniform3fv(uniforms["lightAttenuation" + i], floats(attenuation, 3));
-        }
+        setUniforms(frame);
         gl.bindBuffer(gl.ARRAY_BUFFER, list.vertexBuffer);
         gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, list.indexBuffer);
         gl.enableVertexAttribArray(0);
@@ -230,15 +292,11 @@ const pageImports = {
         gl.clear(mask);
     },
     requestFrame: requestFrame,
-    ask(question) {
-        const prompt = cString(module.questionPrompt(question));
-        shown.prompts.push(prompt);
-        page.question.textContent = prompt;
-        page.answer.value = "";
-    },
+    ask,
 };
 
-// One frame for any number of requests before it, as GLUT gives one.
+// One frame for any number of requests before it, as GLUT gives one; none
+// while the context is lost (the restored one asks for its own).
 let framePending = false;
 function requestFrame() {
     if (framePending)
@@ -246,9 +304,69 @@ function requestFrame() {
     framePending = true;
     requestAnimationFrame(() => {
         framePending = false;
+        if (gl.isContextLost())
+            return;
         shown.frames += 1;
         module.drawFrame();
         shown.firstFrameAt ??= performance.now();
+    });
+}
+
+// ---- The drawing buffer: the canvas's size in device pixels, whatever the
+// screen's pixel ratio, the browser's zoom or the canvas's shrinking to fit.
+
+let viewing = false; // the mug is shown: a new size asks for a frame
+
+function fit(width, height) {
+    if (width === page.canvas.width && height === page.canvas.height)
+        return;
+    page.canvas.width = width;
+    page.canvas.height = height;
+    gl.viewport(0, 0, width, height);
+    if (viewing)
+        requestFrame();
+}
+
+// Its size now, before the browser reports it: for the first frame.
+function fitNow() {
+    const box = page.canvas.getBoundingClientRect();
+    fit(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
+}
+
+// The canvas's device pixels as the browser reports them, whenever they
+// change: a new size on the page, a zoom, a screen of another pixel ratio.
+// (A browser that reports none gives its size in CSS pixels.)
+function followSize() {
+    const observer = new ResizeObserver((entries) => {
+        const entry = entries[entries.length - 1];
+        if (entry.devicePixelContentBoxSize) {
+            const [box] = entry.devicePixelContentBoxSize;
+            fit(box.inlineSize, box.blockSize);
+        } else {
+            fitNow();
+        }
+    });
+    try {
+        observer.observe(page.canvas, { box: "device-pixel-content-box" });
+    } catch {
+        observer.observe(page.canvas);
+    }
+}
+
+// ---- A lost context: said in words, and everything made again in the
+// one the browser gives back.
+
+function followContext() {
+    page.canvas.addEventListener("webglcontextlost", (event) => {
+        event.preventDefault(); // asks for the context back
+        page.lost.textContent = "The browser has taken this page's WebGL drawing away for now (after a " +
+            "graphics reset, say); the mug comes back when the browser gives it back.";
+    });
+    page.canvas.addEventListener("webglcontextrestored", () => {
+        page.lost.textContent = "";
+        setUpWebgl();
+        if (viewing)
+            requestFrame();
     });
 }
 
@@ -256,13 +374,35 @@ function requestFrame() {
 
 const encoder = new TextEncoder();
 
-// Hands one typed line to the dialogue; returns the question asked now.
-function type(line) {
+// Hands one typed line to the dialogue; read tells it how far to read
+// (answerTyped: as far as the text goes; answerOne: one answer).  Returns
+// the question asked now.
+function type(line, read) {
     const bytes = encoder.encode(line + "\n"), joined = new Uint8Array(typed.length + bytes.length);
     joined.set(typed);
     joined.set(bytes, typed.length);
     typed = joined;
-    return module.answerTyped();
+    return read();
+}
+
+let asking = -1; // the question the page shows, or -1 before the first
+
+// The dialogue's question, asked once more: asked again after a refused
+// answer (the field marked invalid), or the next after a taken one.  After
+// an answer the question is said again in the status region too, where a
+// screen reader reads it out: the field's own label it may not read again.
+function ask(question) {
+    const prompt = cString(module.questionPrompt(question));
+    shown.prompts.push(prompt);
+    page.question.textContent = prompt;
+    page.answer.value = "";
+    page.answer.setAttribute("aria-invalid", String(question === asking));
+    if (asking >= 0) { // a new node, so that the same question is read out again
+        const said = document.createElement("span");
+        said.textContent = prompt;
+        page.asked.replaceChildren(said);
+    }
+    asking = question;
 }
 
 // The shortest decimal that reads back as the same 32-bit float.
@@ -279,72 +419,123 @@ function names() {
     return Array.from({ length: module.questionCount() }, (_, i) => cString(module.questionName(i)));
 }
 
+function dimensions() {
+    return names().map((name, i) => [name, shortest(module.dimension(i))]);
+}
+
 function answered() {
     shown.answeredAt = performance.now();
     page.dialogue.hidden = true;
-    const kept = names().map((name, i) => name + "=" + shortest(module.dimension(i))).join("&");
-    history.replaceState(null, "", "#" + kept);
+    page.asked.replaceChildren();
+    history.replaceState(null, "", "#" + dimensions().map((pair) => pair.join("=")).join("&"));
     showViewer();
 }
 
 function startDialogue() {
     page.dialogue.hidden = false;
     module.startDialogue();
-    // Each answer the address gives, in turn, as if typed; a refused one
-    // leaves its question asked.
+    // Each answer the address gives answers its own question, in turn; a
+    // refused one leaves its question asked, and the rest unread.
     const given = new URLSearchParams(location.hash.slice(1));
-    let asking = 0;
+    let reached = 0;
     for (const [question, name] of names().entries()) {
-        if (asking !== question || !given.has(name))
+        if (reached !== question || !given.has(name))
             break;
-        asking = type(given.get(name));
+        reached = type(given.get(name), module.answerOne);
     }
-    if (asking === module.questionCount())
+    if (reached === module.questionCount())
         return answered();
     page.dialogue.addEventListener("submit", (event) => {
         event.preventDefault();
-        if (type(page.answer.value) === module.questionCount())
+        if (type(page.answer.value, module.answerTyped) === module.questionCount())
             answered();
     });
     page.answer.focus();
 }
 
-// ---- The view, turned by the pointer
+// ---- The view, turned by one pointer at a time and by the arrow keys
+
+// The pointer whose drag is under way, or null: the first primary pointer
+// pressed on the canvas (the left button, a finger, a pen's tip) owns the
+// drag until it is released, and every other pointer and button is left
+// alone until then.
+let dragPointer = null;
+
+// The arrow keys, as the drag they stand for: across, down.
+const KEYS = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
 
 function showViewer() {
     page.canvas.hidden = false;
+    page.how.hidden = false;
+    const [thickness, radius, height] = dimensions().map(([, value]) => value);
+    page.canvas.setAttribute("aria-label", "A mug with walls " + thickness + " thick, an inner radius of " +
+        radius + " and a height of " + height + ". Drag it, or press the arrow keys, to turn it.");
+    fitNow();
+    viewing = true;
     module.startViewer();
+    page.canvas.focus();
     const at = (event) => [Math.round(event.offsetX), Math.round(event.offsetY)];
+    const ours = (event) => event.pointerId === dragPointer;
     page.canvas.addEventListener("pointerdown", (event) => {
-        if (event.button !== 0)
+        if (dragPointer !== null || !event.isPrimary || event.button !== 0)
             return;
+        dragPointer = event.pointerId;
         page.canvas.setPointerCapture(event.pointerId);
         module.pointerPressed(...at(event));
     });
-    page.canvas.addEventListener("pointermove", (event) => module.pointerMoved(...at(event)));
-    for (const ending of ["pointerup", "pointercancel"])
-        page.canvas.addEventListener(ending, (event) => module.pointerReleased(...at(event)));
+    page.canvas.addEventListener("pointermove", (event) => {
+        if (ours(event))
+            module.pointerMoved(...at(event));
+    });
+    // Released anywhere, with the pointer captured; cancelled; or the
+    // capture lost without a release.
+    for (const ending of ["pointerup", "pointercancel", "lostpointercapture"])
+        page.canvas.addEventListener(ending, (event) => {
+            if (!ours(event))
+                return;
+            dragPointer = null;
+            module.pointerReleased(...at(event));
+        });
+    page.canvas.addEventListener("keydown", (event) => {
+        const turn = KEYS[event.key];
+        if (!turn || event.altKey || event.ctrlKey || event.metaKey)
+            return;
+        event.preventDefault(); // no scrolling
+        if (dragPointer === null)
+            module.keyTurned(...turn);
+    });
     // Hidden, the page ends a drag, as a hidden window does: the release
     // may never come.  (Shown again, it keeps its picture: no frame.)
     document.addEventListener("visibilitychange", () => {
-        if (document.hidden)
+        if (document.hidden) {
+            dragPointer = null;
             module.pageHidden();
+        }
     });
+}
+
+// The module, from the hexadecimal text the build put into the page.
+function moduleBytes() {
+    const hex = document.getElementById("module").textContent.trim();
+    const bytes = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < bytes.length; ++i)
+        bytes[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return bytes;
 }
 
 async function start() {
     const imports = { wasi_snapshot_preview1: wasi, page: pageImports };
-    // Fetched whole, so that any static server will do, whatever type it
-    // gives a .wasm file.
-    const bytes = await (await fetch("vessora.wasm")).arrayBuffer();
-    const { instance } = await WebAssembly.instantiate(bytes, imports);
+    const { instance } = await WebAssembly.instantiate(moduleBytes(), imports);
     module = instance.exports;
     document.title = cString(module.windowTitle());
-    page.canvas.width = page.canvas.height = module.windowSize();
-    page.canvas.style.width = page.canvas.style.height = module.windowSize() + "px";
+    const size = module.windowSize();
+    page.canvas.style.maxWidth = size + "px";
+    page.canvas.width = page.canvas.height = size;
     gl = page.canvas.getContext("webgl", { antialias: true, alpha: false, depth: true });
     if (gl) {
         setUpWebgl();
+        followSize();
+        followContext();
         startDialogue();
     } else {
         page.noWebgl.hidden = false;
@@ -356,3 +547,4 @@ async function start() {
 window.addEventListener("hashchange", () => location.reload());
 
 start();
+})();

@@ -27,10 +27,11 @@ const page = {
         gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint16Array(module.memory.buffer, indices, indexCount), gl.STATIC_DRAW);
         count = indexCount;
     },
-    // The matrices of the page's first frame, to draw the same pixels with.
-    draw(name, modelview, projection) {
-        matrices = [new Float32Array(module.memory.buffer, modelview, 16).slice(),
-                    new Float32Array(module.memory.buffer, projection, 16).slice()];
+    // The matrices of the page's first frame, to draw the same pixels with:
+    // the first two fields of its FrameState (web/imports.h).
+    draw(name, frame) {
+        matrices = [new Float32Array(module.memory.buffer, frame, 16).slice(),
+                    new Float32Array(module.memory.buffer, frame + 64, 16).slice()];
     },
     clear() {}, requestFrame() {}, ask() {},
 };

@@ -14,8 +14,11 @@ from support.build import SOURCE, program
 from support.children import spawn
 from support.deadlines import read_line_within
 
-# The page and the model's digest module, as the suite's build made them.
+# The page (one file, index.html, in this folder), the module that the
+# build put into it, and the model's digest module, as the suite's build
+# made them.
 PAGE = program("web", "web", "page")
+MODULE = program("web", "web", "vessora.wasm")
 DIGEST_MODULE = program("web", "web", "model_digest.wasm")
 DRIVER = os.path.join(SOURCE, "tests", "web", "drive.mjs")
 DIGEST = os.path.join(SOURCE, "tests", "web", "digest.mjs")
@@ -45,11 +48,13 @@ class Served:
         return False
 
 
-def browse(kind, steps, env=None):
-    """Runs steps (drive.mjs's) in a browser of kind ("chrome", "firefox");
+def browse(kind, steps, launch=None):
+    """Runs steps (drive.mjs's) in a browser of kind ("chrome", "firefox"),
+    launched with launch's arguments and preferences besides the driver's;
     returns (the values its evaluations gave, what the page's console said)."""
-    done = subprocess.run(["node", DRIVER, kind, shutil.which(BROWSERS[kind])], input=json.dumps(steps),
-                          capture_output=True, text=True, timeout=BROWSE_SECONDS, env=dict(os.environ, **(env or {})))
+    done = subprocess.run(["node", DRIVER, kind, shutil.which(BROWSERS[kind])],
+                          input=json.dumps({"launch": launch or {}, "steps": steps}), capture_output=True, text=True,
+                          timeout=BROWSE_SECONDS)
     if done.returncode != 0:
         raise RuntimeError("%s's steps failed (status %d):\n%s" % (kind, done.returncode, done.stderr))
     said = json.loads(done.stdout)

@@ -68,14 +68,22 @@ class Image:
                 off.append((x, y))
         return off
 
+    def ppm(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
+
     def save_png(self, path):
-        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
-        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=header + self.rgb, check=True,
-                       timeout=30)
+        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=self.ppm(), check=True, timeout=30)
 
     @staticmethod
     def load(path):
         ppm = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True, timeout=30).stdout
+        return Image.from_ppm(ppm)
+
+    def scaled(self, size):
+        """This picture at size pixels square, each pixel the mean of those it
+        covers (a box filter)."""
+        ppm = subprocess.run(["convert", "ppm:-", "-filter", "box", "-resize", "%dx%d!" % (size, size), "ppm:-"],
+                             input=self.ppm(), capture_output=True, check=True, timeout=30).stdout
         return Image.from_ppm(ppm)
 
     @staticmethod

@@ -1,26 +1,41 @@
 // Drives a real browser through the web page's tests' steps, with
 // puppeteer-core: Debian's Chromium (headless, over the DevTools protocol)
 // or Firefox ESR (on the X server DISPLAY names, over WebDriver BiDi).
-//     node drive.mjs chrome|firefox EXECUTABLE < STEPS.json > RESULTS.json
-// STEPS is a list of steps, each an object of one kind:
+//     node drive.mjs chrome|firefox EXECUTABLE < RUN.json > RESULTS.json
+// RUN is {launch: {args: [...], prefs: {...}}, steps: [...]}: the browser's
+// own arguments and (Firefox's) preferences besides the driver's, then the
+// steps, each an object of one kind:
 //     {goto: url}                    load the page, and wait until it has started
 //     {type: text}                   type a line into the dialogue and send it
 //     {answer: text}                 put a line into the dialogue's field and send it
+//     {press: key}                   press and release a key (puppeteer's name)
 //     {waitFor: expression, seconds} wait until it is true in the page
-//     {evaluate: expression}         its value, as a result
-//     {drag: [[x, y], ...], with: "mouse" | "touch" | "pen"}   in canvas pixels
+//     {evaluate: expression}         its value (a promise's, once kept), as a result
+//     {drag: [[x, y], ...], with: "mouse" | "touch" | "pen"}   in canvas pixels,
+//                                    each motion waited for until its frame is drawn
+//     {mouse: [[action, x, y, button], ...]}   "down", "move" or "up", in canvas
+//                                    pixels, nothing waited for (button: "left" if none)
+//     {touch: [[[x, y], ...], ...]}  the fingers on the screen at each moment, in
+//                                    canvas pixels, in order (Chromium's touch events)
+//     {hidden: true | false}         another tab brought to the front, or the page's again
+//     {viewport: {...}}              puppeteer's viewport (Chromium): size, scale, phone
+//     {window: {width, height}}      the browser's window resized (Chromium)
+//     {axe: true}                    axe-core's violations on the page, as a result
 //     {sleep: seconds}               let time pass (the idle page's check)
 //     {screenshot: path}             the canvas's pixels, as a PNG file
 // and RESULTS holds each evaluation's value in order, and every message the
 // page's console said.
+import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import puppeteer from "puppeteer-core";
 
 const [kind, executablePath] = process.argv.slice(2);
-const steps = JSON.parse(await new Promise((done) => {
+const { launch = {}, steps } = JSON.parse(await new Promise((done) => {
     let input = "";
     process.stdin.on("data", (chunk) => (input += chunk));
     process.stdin.on("end", () => done(input));
 }));
+const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 const root = process.getuid?.() === 0; // Chromium will not start as root inside its sandbox
 // Each browser's window is sized at launch, and puppeteer leaves its viewport
@@ -30,13 +45,15 @@ const browser = await puppeteer.launch(kind === "chrome" ? {
     browser: "chrome", executablePath, headless: true, defaultViewport: null,
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--no-first-run", "--window-size=800,800",
-           ...(root ? ["--no-sandbox"] : []), ...(process.env.BROWSER_ARGS || "").split(" ").filter(Boolean)],
+           ...(root ? ["--no-sandbox"] : []), ...(launch.args || [])],
 } : {
     browser: "firefox", executablePath, headless: false, defaultViewport: null, args: ["--width=800", "--height=800"],
     extraPrefsFirefox: { "browser.shell.checkDefaultBrowser": false, "datareporting.policy.dataSubmissionEnabled": false,
-                         "app.update.auto": false, "network.captive-portal-service.enabled": false },
+                         "app.update.auto": false, "network.captive-portal-service.enabled": false,
+                     ...(launch.prefs || {}) },
 });
 const results = [], said = [];
+let other = null; // the tab in front while the page is hidden
 try {
     const page = await browser.newPage();
     page.on("console", (message) => said.push(message.type() + ": " + message.text()));
@@ -70,10 +87,41 @@ async function run(page, step) {
         await page.keyboard.press("Enter");
     } else if ("waitFor" in step) {
         await page.waitForFunction(step.waitFor, { timeout: (step.seconds || 30) * 1000, polling: 50 });
+    } else if ("press" in step) {
+        await page.keyboard.press(step.press);
     } else if ("evaluate" in step) {
         results.push(await page.evaluate(step.evaluate));
     } else if ("drag" in step) {
         await drag(page, step.drag, step.with || "mouse");
+    } else if ("mouse" in step) {
+        for (const [action, ...point] of step.mouse) {
+            const [x, y] = await canvasAt(page, point), button = point[2] || "left";
+            await page.mouse.move(x, y);
+            if (action !== "move")
+                await page.mouse[action]({ button });
+        }
+    } else if ("touch" in step) {
+        await touch(page, step.touch);
+    } else if ("hidden" in step) {
+        if (step.hidden) {
+            other = await page.browser().newPage();
+            await other.bringToFront();
+        } else {
+            await page.bringToFront();
+            await other.close();
+        }
+        await page.waitForFunction((hidden) => document.hidden === hidden, { polling: 20 }, step.hidden);
+    } else if ("viewport" in step) {
+        await page.setViewport(step.viewport);
+    } else if ("window" in step) {
+        const session = await page.createCDPSession();
+        const { windowId } = await session.send("Browser.getWindowForTarget");
+        await session.send("Browser.setWindowBounds", { windowId, bounds: step.window });
+    } else if ("axe" in step) {
+        await page.evaluate(axeSource);
+        results.push(await page.evaluate(async () => (await window.axe.run()).violations.map(
+            (violation) => violation.id + " (" + violation.impact + "): " +
+                violation.nodes.map((node) => node.target.join(" ")).join(", "))));
     } else if ("sleep" in step) {
         await new Promise((done) => setTimeout(done, step.sleep * 1000));
     } else if ("screenshot" in step) {
@@ -119,5 +167,23 @@ async function drag(page, points, pointer) {
             await drawn(before);
         }
         await send("mouseReleased", at[at.length - 1]);
+    }
+}
+
+// Fingers on the screen, through Chromium's touch events: each entry the
+// points touching at that moment, each finger keeping its place in the list
+// (an empty entry lifts them all).
+async function touch(page, moments) {
+    const session = await page.createCDPSession();
+    let before = 0;
+    for (const fingers of moments) {
+        const touchPoints = [];
+        for (const [i, finger] of fingers.entries()) {
+            const [x, y] = await canvasAt(page, finger);
+            touchPoints.push({ x, y, id: i });
+        }
+        const type = fingers.length > before ? "touchStart" : fingers.length < before ? "touchEnd" : "touchMove";
+        await session.send("Input.dispatchTouchEvent", { type, touchPoints });
+        before = fingers.length;
     }
 }
