@@ -62,12 +62,16 @@ foreach(entry ${TOOL_PACKAGES})
     set(HAVE_${tool} "${TOOL_${tool}}")
   endif()
 endforeach()
-# The browsers' driver for the web page's tests comes from npm, not from
-# Debian: tests/web's package.json pins it, and scripts/test installs it.
-set(PACKAGE_OF_puppeteer-core "puppeteer-core from npm: npm ci --prefix tests/web")
-if(EXISTS ${PROJECT_SOURCE_DIR}/tests/web/node_modules/puppeteer-core/package.json)
-  set(HAVE_puppeteer-core ON)
-endif()
+# The browsers' driver for the web page's tests, and the accessibility
+# checker it runs in the page, come from npm, not from Debian:
+# tests/web's package.json pins them, and scripts/test installs them.
+set(NPM_TOOLS puppeteer-core axe-core)
+foreach(tool ${NPM_TOOLS})
+  set(PACKAGE_OF_${tool} "npm package ${tool}: npm ci --prefix tests/web --ignore-scripts")
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/web/node_modules/${tool}/package.json)
+    set(HAVE_${tool} ON)
+  endif()
+endforeach()
 # The list test_agreement compares with scripts/packages.sh.
 list(JOIN TOOL_PACKAGES "\n" tool_lines)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tool_packages.txt "${tool_lines}\n")
@@ -83,7 +87,9 @@ endfunction()
 function(vessora_needs name)
   set(missing "")
   foreach(tool ${ARGN})
-    if(NOT HAVE_${tool})
+    if(NOT HAVE_${tool} AND tool IN_LIST NPM_TOOLS)
+      list(APPEND missing "${tool} (${PACKAGE_OF_${tool}})")
+    elseif(NOT HAVE_${tool})
       list(APPEND missing "${tool} (Debian package ${PACKAGE_OF_${tool}})")
     endif()
   endforeach()

@@ -47,9 +47,9 @@ install_missing() {
     fi
 }
 
-# Installs the driver of the web page's tests' browsers (tests/web's
-# package.json pins it: puppeteer-core, which downloads no browser) from
-# npm, where it is not there yet or its lock has changed since; what npm
+# Installs the driver of the web page's tests' browsers and the checker it
+# runs in the page (tests/web's package.json pins them: puppeteer-core,
+# which downloads no browser, and axe-core) from npm, where it is not there yet or its lock has changed since; what npm
 # says goes to build/npm.log.
 install_web_driver() {
     local folder=tests/web

@@ -21,7 +21,8 @@ WEB_PACKAGES="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
 # terminal, the validators of the menu's files, the format check, git for
 # the list of sources, readelf for the programs' hardening, and the web
 # page's build with the browsers it is tested in (Chromium, Firefox ESR)
-# and Node.js with npm for their driver (puppeteer-core, from npm).
+# and Node.js with npm for their driver and checker (puppeteer-core and
+# axe-core, from npm).
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
   libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
   x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils

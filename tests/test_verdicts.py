@@ -70,17 +70,22 @@ class MustFail(unittest.TestCase):
 
 
 class RegistrationCheck(unittest.TestCase):
-    """checks/registered.py: a case that ctest does not list fails it."""
+    """checks/registered.py: a case that ctest does not list fails it, a
+    GoogleTest case or a case of a Python test that the build runs case by
+    case."""
 
     def check(self, source):
         return run(sys.executable, os.path.join(TESTS, "checks", "registered.py"), BUILD, source, check=False,
                    timeout=60)
 
     def test_an_unregistered_case_fails_it_by_name(self):
-        done = self.check(os.path.join(TESTS, "fixtures", "unregistered.cpp"))
-        self.assertEqual(done.returncode, 1)
-        self.assertIn("Unregistered.NeverListed", done.stdout + done.stderr)
-        self.assertEqual(self.check(os.path.join(TESTS, "model_digest_test.cpp")).returncode, 0)
+        for fixture, case, registered in (("unregistered.cpp", "Unregistered.NeverListed", "model_digest_test.cpp"),
+                                          ("split/test_web.py", "WebPage.test_never_registered", "test_web.py")):
+            with self.subTest(fixture=fixture):
+                done = self.check(os.path.join(TESTS, "fixtures", fixture))
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(case, done.stdout + done.stderr)
+                self.assertEqual(self.check(os.path.join(TESTS, registered)).returncode, 0)
 
 
 class SkipCheck(unittest.TestCase):

@@ -287,7 +287,8 @@ class WebPage(unittest.TestCase):
                 self.assertEqual(sizes, [1024, 1024, 512, 512])
                 # Seen at the desktop's size, the picture of the same drag.
                 self.assert_like(kind, "turned", Image.load(self.shot(kind + "-sharp")).scaled(512), desktop)
-        # A change of the canvas's device pixels is followed, and drawn anew.
+        # A change of the canvas's device pixels is followed, and drawn anew:
+        # a narrower window, and Firefox's own zoom.
         steps = self.opened(SMALLEST, {"window": {"width": 400, "height": 800}},
                             {"waitFor": "window.vessora.frames > 1"}, {"evaluate": SETTLED},
                             {"evaluate": CANVAS_SIZES})
@@ -295,6 +296,14 @@ class WebPage(unittest.TestCase):
         self.assertEqual((frames, width, height), (2, 2 * css_width, 2 * css_height))
         self.assertLess(css_width, 400)
         self.assertEqual(said, [])
+        steps = self.opened(SMALLEST, {"xkey": "ctrl+plus"}, {"waitFor": "window.vessora.frames > 1"},
+                            {"evaluate": SETTLED}, {"evaluate": "[devicePixelRatio, %s]" % CANVAS_SIZES})
+        (frames, (ratio, (width, height, css_width, css_height))), said = browse("firefox", steps)
+        self.assertGreater(ratio, 1, "zoomed in")
+        self.assertEqual(frames, 2)
+        # Its device pixels as the browser snaps them to the screen's.
+        self.assertLessEqual(abs(width - css_width * ratio), 1, "the zoomed canvas's device pixels across")
+        self.assertLessEqual(abs(height - css_height * ratio), 1, "the zoomed canvas's device pixels down")
 
     def test_it_fits_a_phone_and_a_narrow_window_and_turns_there_by_css_pixels(self):
         fits = ("[document.documentElement.scrollWidth <= innerWidth, %s.getBoundingClientRect().right <= innerWidth,"
@@ -358,7 +367,7 @@ class WebPage(unittest.TestCase):
         self.assertIn("mug", name)
         for words in ("Drag", "arrow keys"):
             self.assertIn(words, name)
-        for words in ("Drag", "finger", "arrow keys"):
+        for words in ("Drag", "touch", "arrow keys"):
             self.assertIn(words, how)
         self.assertEqual(said, [])
 

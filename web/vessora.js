@@ -318,8 +318,8 @@ function requestFrame() {
 let viewing = false; // the mug is shown: a new size asks for a frame
 
 function fit(width, height) {
-    if (width === page.canvas.width && height === page.canvas.height)
-        return;
+    if (width === 0 || height === 0 || (width === page.canvas.width && height === page.canvas.height))
+        return; // hidden, or as it was
     page.canvas.width = width;
     page.canvas.height = height;
     gl.viewport(0, 0, width, height);
@@ -514,12 +514,17 @@ function showViewer() {
     });
 }
 
-// The module, from the hexadecimal text the build put into the page.
+// The module, from the hexadecimal text the build put into the page (its
+// digits 0-9 and a-f).
 function moduleBytes() {
     const hex = document.getElementById("module").textContent.trim();
     const bytes = new Uint8Array(hex.length / 2);
+    const digit = (at) => {
+        const code = hex.charCodeAt(at);
+        return code < 97 ? code - 48 : code - 87;
+    };
     for (let i = 0; i < bytes.length; ++i)
-        bytes[i] = parseInt(hex.substr(2 * i, 2), 16);
+        bytes[i] = (digit(2 * i) << 4) | digit(2 * i + 1);
     return bytes;
 }
 

@@ -20,11 +20,14 @@
 //     {hidden: true | false}         another tab brought to the front, or the page's again
 //     {viewport: {...}}              puppeteer's viewport (Chromium): size, scale, phone
 //     {window: {width, height}}      the browser's window resized (Chromium)
+//     {xkey: keys}                   keys pressed on the X server, over the browser's
+//                                    window (Firefox's own, ctrl+plus a zoom: xdotool's names)
 //     {axe: true}                    axe-core's violations on the page, as a result
 //     {sleep: seconds}               let time pass (the idle page's check)
 //     {screenshot: path}             the canvas's pixels, as a PNG file
 // and RESULTS holds each evaluation's value in order, and every message the
 // page's console said.
+import { execFileSync } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import puppeteer from "puppeteer-core";
@@ -117,6 +120,8 @@ async function run(page, step) {
         const session = await page.createCDPSession();
         const { windowId } = await session.send("Browser.getWindowForTarget");
         await session.send("Browser.setWindowBounds", { windowId, bounds: step.window });
+    } else if ("xkey" in step) {
+        execFileSync("xdotool", ["mousemove", "10", "10", "key", step.xkey], { timeout: 30000 });
     } else if ("axe" in step) {
         await page.evaluate(axeSource);
         results.push(await page.evaluate(async () => (await window.axe.run()).violations.map(
