@@ -53,10 +53,12 @@ class InstalledMenuFiles(unittest.TestCase):
     def test_the_windows_icon_is_the_menu_s_in_each_of_its_sizes(self):
         remade = os.path.join(self.prefix, "remade.ico")
         make_windows_icon(ICON, remade)
-        with open(WINDOWS_ICON, "rb") as kept, open(remade, "rb") as made:
-            self.assertTrue(kept.read() == made.read(), "windows/vessora.ico is not made from the menu's icon")
         sizes = run("identify", "-format", "%w ", WINDOWS_ICON).stdout.split()
         self.assertEqual(sizes, [str(size) for size in WINDOWS_ICON_SIZES])
+        # Each size's pixels, which ImageMagick's versions store in other bytes.
+        for index, size in enumerate(WINDOWS_ICON_SIZES):
+            self.assertTrue(rgba("%s[%d]" % (WINDOWS_ICON, index)) == rgba("%s[%d]" % (remade, index)),
+                            "windows/vessora.ico at %d pixels is not made from the menu's icon" % size)
 
 
 if __name__ == "__main__":
