@@ -75,9 +75,12 @@ class FreshScript(unittest.TestCase):
                 self.assertEqual(self.roots(), [])
 
     def test_two_runs_at_once_leave_each_other_s_root_alone(self):
-        process, root = self.start("sleep 2")
+        # The first run's command ends only when the test says so (/go in its
+        # root), once the second run has come and gone.
+        process, root = self.start("while [ ! -e /go ]; do sleep 0.05; done")
         self.assertEqual(self.fresh("true")[0], 0)
         self.assertEqual(sorted(self.roots()), [root, root + ".lock", root + ".log"])  # its own alone gone
+        open(os.path.join(root, "go"), "w").close()
         self.assertEqual(process.wait(timeout=30), 0)
         self.assertEqual(self.roots(), [])
 
