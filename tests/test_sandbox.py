@@ -9,18 +9,20 @@ import os
 import socket
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from support import runner
 from support.build import SOURCE
 from support.deadlines import wait_for
+from support.sandbox import XDG_HOMES
 
 SANDBOX = [sys.executable, os.path.join(SOURCE, "tests", "support", "sandbox.py"), "run"]
 
 
-def sandboxed(*command, timeout=60):
+def sandboxed(*command, timeout=60, env=None):
     done = subprocess.run(SANDBOX + list(command), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True, timeout=timeout)
+                          stderr=subprocess.STDOUT, text=True, timeout=timeout, env=env)
     return done.returncode, done.stdout
 
 
@@ -61,11 +63,16 @@ class Sandbox(unittest.TestCase):
         left = "/tmp/vessora-left-%d" % os.getpid()
         probe = ("import json, os, socket, sys; socket.socket(socket.AF_UNIX).bind('\\0' + sys.argv[1]); "
                  "open(sys.argv[2], 'w').write('x'); "
-                 "print(json.dumps([os.listdir('/tmp'), os.listdir('/run'), os.environ['HOME']]))")
-        status, said = sandboxed(sys.executable, "-c", probe, name, left)
+                 "print(json.dumps([os.listdir('/tmp'), os.listdir('/run'), os.environ['HOME'], "
+                 "[os.environ[name] for name in sys.argv[3:]]]))")
+        # The user's own folders for caches (Mesa's shaders), settings, data
+        # and state, as the user's session names them, are not the test's.
+        users = {name: os.path.join(self.enterContext(tempfile.TemporaryDirectory()), name) for name in XDG_HOMES}
+        status, said = sandboxed(sys.executable, "-c", probe, name, left, *XDG_HOMES, env=dict(os.environ, **users))
         self.assertEqual(status, 0, said)  # the abstract name is free there
-        in_tmp, in_run, home = json.loads(said)
+        in_tmp, in_run, home, homes = json.loads(said)
         self.assertEqual((sorted(in_tmp), home), (["home", os.path.basename(left)], "/tmp/home"))
+        self.assertTrue(all(folder.startswith("/tmp/home/") for folder in homes), homes)
         self.assertIn("user", in_run)  # the runtime folders, and nothing of the machine's
         self.assertFalse(os.path.exists(left))
 

@@ -7,8 +7,10 @@ sockets that X servers listen on are the network's, so every display
 number is free there, however many the machine's other programs hold.
 Its own /tmp, /run and /var/lib/xkb, fresh and empty: X servers' locks,
 sockets and keymaps, daemons' pid files, runtime and temporary folders
-and the test's HOME are its own, and go with it.  Its own process numbers: when it ends, whatever
-it started ends with it, and what is still running once COMMAND has ended
+and the test's HOME (and the folders for caches, settings, data and
+state in it) are its own, and go with it.  Its own process numbers: when
+it ends, whatever it started ends with it, and what is still running
+once COMMAND has ended
 (whatever session or group it moved to) is named, killed and fails the
 test.  With --display, COMMAND runs with DISPLAY naming an X server of its
 own (xserver.py).
@@ -36,6 +38,11 @@ SETTLE_SECONDS = 5.0
 # display number, so that two machines' servers on :0 would share them),
 # and the rest of the test's files.
 FRESH_FOLDERS = (("/tmp", "1777"), ("/run", "755"), ("/var/lib/xkb", "755"))
+# The user's folders for caches (Mesa's shader cache among them),
+# settings, data and state, where the environment may name the user's own:
+# the test's are in its HOME, below each name's path there.
+XDG_HOMES = {"XDG_CACHE_HOME": ".cache", "XDG_CONFIG_HOME": ".config", "XDG_DATA_HOME": ".local/share",
+             "XDG_STATE_HOME": ".local/state"}
 NAMESPACES = ["--net", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc"]
 
 
@@ -92,6 +99,7 @@ def _machine(display, command):
     os.makedirs(home, mode=0o700)
     os.makedirs(runtime, mode=0o700)
     os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime, TMPDIR="/tmp", VESSORA_SANDBOXED="yes")
+    os.environ.update((name, os.path.join(home, folder)) for name, folder in XDG_HOMES.items())
     if display == "display":
         with XServer():
             status = _wait(subprocess.Popen(command))
