@@ -10,10 +10,9 @@ sockets and keymaps, daemons' pid files, runtime and temporary folders
 and the test's HOME (and the folders for caches, settings, data and
 state in it) are its own, and go with it.  Its own process numbers: when
 it ends, whatever it started ends with it, and what is still running
-once COMMAND has ended
-(whatever session or group it moved to) is named, killed and fails the
-test.  With --display, COMMAND runs with DISPLAY naming an X server of its
-own (xserver.py).
+once COMMAND has ended (whatever session or group it moved to) is named,
+killed and fails the test.  With --display, COMMAND runs with DISPLAY
+naming an X server of its own (xserver.py).
 
 Root makes the namespaces itself; a user makes them inside a user
 namespace of their own, as themselves.  Where the kernel allows a user
