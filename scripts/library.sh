@@ -25,6 +25,9 @@ as_root() {
 install_missing() {
     local missing=() package
     for package in "$@"; do
+        # An npm that works stands for Debian's: Node.js's own packages
+        # bundle one, and conflict with Debian's.
+        [ "$package" = npm ] && npm --version >/dev/null 2>&1 && continue
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
             missing+=("$package")
     done
@@ -49,10 +52,25 @@ install_missing() {
 
 # Installs the driver of the web page's tests' browsers and the checker it
 # runs in the page (tests/web's package.json pins them: puppeteer-core,
-# which downloads no browser, and axe-core) from npm, where it is not there yet or its lock has changed since; what npm
-# says goes to build/npm.log.
+# which downloads no browser, and axe-core) from npm, where it is not
+# there yet or its lock has changed since; what npm says goes to
+# build/npm.log.  A Node.js older than the driver's lock asks for is named,
+# with the version it needs.
 install_web_driver() {
-    local folder=tests/web
+    local folder=tests/web needed have
+    needed=$(node -p 'require("./tests/web/package-lock.json").packages["node_modules/puppeteer-core"].engines.node' \
+        2>/dev/null | tr -dc 0-9.) || needed=
+    needed=${needed%%.*}
+    have=$(node -p 'process.versions.node' 2>/dev/null) || have=
+    have=${have%%.*}
+    if [[ ! $needed =~ ^[0-9]{1,3}$ || ! $have =~ ^[0-9]{1,3}$ ]]; then
+        echo "vessora: node cannot say its version or the one the web page's tests' driver needs" >&2
+        return 1
+    fi
+    if [ "$have" -lt "$needed" ]; then
+        echo "vessora: the web page's tests' driver needs Node.js $needed or later; this one is $have" >&2
+        return 1
+    fi
     [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ] && return 0
     mkdir -p build || return
     echo "Installing the web page's tests' driver from npm (npm's log: build/npm.log)"

@@ -1,7 +1,10 @@
 """The scripts' own functions (scripts/library.sh), each run for real in a
 scratch tree: the comparison of two builds' packages, apt's update beside
 another apt, and the refusal to build as root in a user's clone."""
+import json
 import os
+import re
+import shutil
 import subprocess
 import unittest
 
@@ -81,14 +84,24 @@ class InstallMissing(unittest.TestCase):
     APT = "#!/bin/bash\necho \"apt-get $*\" >>\"$STANDIN_LOG\"\nfor i in $(seq 300); do echo \"Unpacking $i\"; done\n" \
           "[ -z \"${APT_FAILS:-}\" ] || { echo 'E: Unable to fetch'; exit 100; }\n"
 
-    def install(self, **env):
+    def install(self, packages="a b c", npm=None, **env):
+        """install_missing packages; npm, where given, is the status of an
+        npm on the PATH asked its version."""
         tree = Scratch(self)
         tree.copy("scripts/library.sh", "scripts/packages.sh")
         tree.stand_in("dpkg-query", "id", "sudo")
         tree.write("bin/apt-get", self.APT)
-        status, output, logged = tree.run("bash", "-c", ". scripts/library.sh && install_missing a b c",
+        if npm is not None:
+            tree.write("bin/npm", "#!/bin/sh\necho 10.8.2\nexit %d\n" % npm)
+        status, output, logged = tree.run("bash", "-c", ". scripts/library.sh && install_missing " + packages,
                                           env=dict({"MISSING": "a c"}, **env))
         return status, output, [line for line in logged if line.startswith("apt-get")]
+
+    def test_an_npm_that_works_stands_for_debian_s(self):
+        for npm, installed in ((0, "a c"), (1, "a npm c")):
+            with self.subTest(npm_status=npm):
+                status, output, apt = self.install("a npm c", npm=npm, STANDIN_UID="0", MISSING="a npm c")
+                self.assertEqual((status, output), (0, "Installing %s (apt's log: build/apt.log)\n" % installed))
 
     def test_what_is_missing_is_installed_in_one_line_and_apt_says_the_rest_to_its_log(self):
         for who, env in (("root", {"STANDIN_UID": "0"}), ("a user with sudo", {"STANDIN_UID": "1000"})):
@@ -117,6 +130,29 @@ class InstallMissing(unittest.TestCase):
         self.assertIn("E: Unable to fetch", output)
         self.assertIn("the install of a c failed (apt's log: build/apt.log)", output)
         self.assertLess(len(output.splitlines()), 25)
+
+
+class WebDriver(unittest.TestCase):
+    """install_web_driver, with a Node.js that says its version."""
+
+    def test_a_node_older_than_the_driver_asks_for_is_named_with_the_version_it_needs(self):
+        with open(os.path.join(SOURCE, "tests", "web", "package-lock.json")) as lock:
+            needs = json.load(lock)["packages"]["node_modules/puppeteer-core"]["engines"]["node"]
+        needed = int(re.search(r"\d+", needs).group())
+        tree = Scratch(self)
+        tree.copy("scripts/library.sh", "scripts/packages.sh", "tests/web/package-lock.json")
+        node = shutil.which("node")
+        tree.write("bin/node", '#!/bin/sh\n[ "$2" = process.versions.node ] && { echo "$NODE_SAYS"; exit; }\n'
+                               'exec %s "$@"\n' % node)
+        tree.stand_in("npm")
+        for says, words in (("%d.1.0" % (needed - 1), "needs Node.js %d or later; this one is %d" % (needed, needed - 1)),
+                            ("", "node cannot say its version")):
+            with self.subTest(node_says=says):
+                status, output, logged = tree.run("bash", "-c", ". scripts/library.sh && install_web_driver",
+                                                  env={"NODE_SAYS": says})
+                self.assertEqual(status, 1, output)
+                self.assertIn(words, output)
+                self.assertFalse([line for line in logged if line.startswith("npm")], "npm ran")
 
 
 # Every script that builds or installs, with what it is called with.

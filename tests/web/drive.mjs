@@ -55,12 +55,20 @@ const browser = await puppeteer.launch(kind === "chrome" ? {
                          "app.update.auto": false, "network.captive-portal-service.enabled": false,
                      ...(launch.prefs || {}) },
 });
+// What a browser reports as the page's errors that comes of the driver's
+// own scripts: Firefox ESR 140, over WebDriver BiDi, on a page opened from
+// disk with an address after "#", reports these on a page of one paragraph
+// and no script as well (ESR 153 does not).
+const DRIVERS_OWN = ['Error: Permission denied to access property "length"'];
 const results = [], said = [];
 let other = null; // the tab in front while the page is hidden
 try {
     const page = await browser.newPage();
     page.on("console", (message) => said.push(message.type() + ": " + message.text()));
-    page.on("pageerror", (error) => said.push("error: " + error.message));
+    page.on("pageerror", (error) => {
+        if (!DRIVERS_OWN.includes(error.message))
+            said.push("error: " + error.message);
+    });
     for (const step of steps)
         await run(page, step);
 } finally {
