@@ -58,7 +58,8 @@ install_missing() {
 # with the version it needs.
 install_web_driver() {
     local folder=tests/web needed have
-    needed=$(node -p 'require("./tests/web/package-lock.json").packages["node_modules/puppeteer-core"].engines.node' \
+    [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ] && return 0
+    needed=$(node -p "require('./$folder/package-lock.json').packages['node_modules/puppeteer-core'].engines.node" \
         2>/dev/null | tr -dc 0-9.) || needed=
     needed=${needed%%.*}
     have=$(node -p 'process.versions.node' 2>/dev/null) || have=
@@ -71,7 +72,6 @@ install_web_driver() {
         echo "vessora: the web page's tests' driver needs Node.js $needed or later; this one is $have" >&2
         return 1
     fi
-    [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ] && return 0
     mkdir -p build || return
     echo "Installing the web page's tests' driver from npm (npm's log: build/npm.log)"
     # Node trusts the authorities it was built with; the system's too.

@@ -92,7 +92,8 @@ class TestScript(unittest.TestCase):
 
     def setUp(self):
         self.tree = Scratch(self)
-        self.tree.copy("scripts/test", "scripts/debian", "scripts/library.sh", "scripts/packages.sh")
+        self.tree.copy("scripts/test", "scripts/debian", "scripts/library.sh", "scripts/packages.sh",
+                       "tests/web/package-lock.json")
         self.tree.stand_in("dpkg-query", "cmake", "ctest", "git", "dpkg-buildpackage", "usermod", "mmdebstrap", "sbuild",
                            "python3", "autopkgtest", "apt-get", "sudo", "npm")
         self.tree.stand_in("fuzz", at="scripts/fuzz")
@@ -124,7 +125,8 @@ class TestScript(unittest.TestCase):
         def asked(**where):
             logged = self.tree.run("bash", "scripts/test", **where)[2]
             return {line.split()[-1] for line in logged if line.startswith("dpkg-query")}
-        steps = packages("VIEWER_PACKAGES") | packages("TEST_PACKAGES") | packages("FUZZ_PACKAGES")
+        # The stand-in npm answers, and so stands for Debian's package.
+        steps = (packages("VIEWER_PACKAGES") | packages("TEST_PACKAGES") | packages("FUZZ_PACKAGES")) - {"npm"}
         self.assertEqual(asked(), steps)
         if os.geteuid() == 0:
             self.assertEqual(asked(env={"VESSORA_THROWAWAY_ROOT": TOKEN}, mark={}),
@@ -168,7 +170,7 @@ set -e
 mount --make-rprivate /
 mkdir "$1/small"
 mount -t tmpfs -o size=128m small "$1/small"
-cp -a "$1/scripts" "$1/small/"
+cp -a "$1/scripts" "$1/tests" "$1/small/"
 cd "$1/small"
 exec bash scripts/test
 """
