@@ -84,6 +84,21 @@ class FreshScript(unittest.TestCase):
         self.assertEqual(process.wait(timeout=30), 0)
         self.assertEqual(self.roots(), [])
 
+    def test_its_inner_step_called_by_hand_is_refused_before_anything(self):
+        # Called in a mount namespace of the test's own, which then says how
+        # many mounts the step made at the target: none reach the machine.
+        target = self.runs.tree.path("target")
+        os.mkdir(target)
+        by_hand = 'bash "$0" --inside "$1" root true http://127.0.0.1:9/debian 1; status=$?; ' \
+                  'echo "mounts: $(grep -c " $1 " /proc/self/mountinfo)"; exit $status'
+        done = subprocess.run(["unshare", "--mount", "--propagation", "private", "bash", "-c", by_hand,
+                               os.path.join(self.runs.clone, "scripts", "fresh"), target],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
+                              env=dict(os.environ, PATH=self.runs.tree.bin + os.pathsep + os.environ["PATH"]))
+        self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+        self.assertIn("--inside is scripts/fresh's own step", done.stderr)
+        self.assertEqual((done.stdout, os.listdir(target)), ("mounts: 0\n", []))
+
     def test_clones_reached_through_a_link_or_named_with_a_bracket(self):
         os.symlink(self.runs.clone, self.runs.tree.path("link"))
         bracketed = self.runs.make_clone("a[1]/clone")
