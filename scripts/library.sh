@@ -109,13 +109,14 @@ apt_update() {
 }
 
 # Prints VALUE, the setting NAME, once it is shown to be a whole number
-# (digits alone, six at most) no smaller than LEAST; otherwise says so,
+# (digits alone, six at most) from LEAST to MOST (default 999999);
+# otherwise says so,
 # naming the setting, and fails.  No value from the environment reaches
 # shell arithmetic or a command line before it has passed here.
 whole_number() {
-    local name=$1 value=$2 least=$3
-    if [[ ! $value =~ ^[0-9]{1,6}$ ]] || [ "$((10#$value))" -lt "$least" ]; then
-        printf 'vessora: %s must be a whole number from %s to 999999, not %q\n' "$name" "$least" "$value" >&2
+    local name=$1 value=$2 least=$3 most=${4:-999999}
+    if [[ ! $value =~ ^[0-9]{1,6}$ ]] || [ "$((10#$value))" -lt "$least" ] || [ "$((10#$value))" -gt "$most" ]; then
+        printf 'vessora: %s must be a whole number from %s to %s, not %q\n' "$name" "$least" "$most" "$value" >&2
         return 1
     fi
     echo "$((10#$value))"

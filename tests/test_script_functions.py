@@ -5,11 +5,14 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import unittest
 
 from support import runner
 from support.build import SOURCE
+from support.children import spawn
+from support.deadlines import read_line_within
 from support.scratch import Scratch
 
 
@@ -153,6 +156,59 @@ class WebDriver(unittest.TestCase):
                 self.assertEqual(status, 1, output)
                 self.assertIn(words, output)
                 self.assertFalse([line for line in logged if line.startswith("npm")], "npm ran")
+
+
+def may_take(port):
+    """Whether this process may listen on port of 127.0.0.1."""
+    with socket.socket() as probe:
+        try:
+            probe.bind(("127.0.0.1", port))
+        except PermissionError:
+            return False
+        except OSError:  # taken: by someone who could
+            pass
+    return True
+
+
+class WebServer(unittest.TestCase):
+    """scripts/web's server, with stand-ins for the page's build: a port it
+    cannot take is said so, in words, and the address only once it serves."""
+
+    def setUp(self):
+        self.tree = Scratch(self)
+        self.tree.copy("scripts/web", "scripts/library.sh", "scripts/packages.sh")
+        self.tree.stand_in("dpkg-query", "cmake")
+
+    def test_a_port_out_of_range_is_refused_before_anything_is_built(self):
+        for port in ("70000", "0", "8o80"):
+            with self.subTest(port=port):
+                status, output, logged = self.tree.run("bash", "scripts/web", port)
+                self.assertEqual(status, 1, output)
+                self.assertIn("PORT must be a whole number from 1 to 65535", output)
+                self.assertFalse([line for line in logged if line.startswith("cmake")], "it built")
+
+    def test_a_port_it_cannot_take_is_said_so_and_a_free_one_is_served(self):
+        taken = socket.socket()
+        self.addCleanup(taken.close)
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        ports = [(str(taken.getsockname()[1]), "Address already in use")]
+        if not may_take(80):  # a user, where only root may take ports below 1024
+            ports.append(("80", "Permission denied"))
+        for port, why in ports:
+            with self.subTest(port=port):
+                status, output, _ = self.tree.run("bash", "scripts/web", port)
+                self.assertEqual(status, 1, output)
+                self.assertIn("web: cannot serve on port %s: %s; choose another" % (port, why), output)
+                self.assertNotIn("The page is at", output)
+                self.assertNotIn("Traceback", output)
+        taken.close()
+        server = spawn(["bash", "scripts/web", ports[0][0]], cwd=self.tree.dir, stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, env=dict(os.environ, PATH=self.tree.bin + os.pathsep +
+                                                          os.environ["PATH"], STANDIN_LOG=self.tree.log))
+        self.addCleanup(lambda: (server.kill(), server.wait(), server.stdout.close()))
+        said = read_line_within(server.stdout, 60, "the server to say its address")
+        self.assertEqual(said, "The page is at http://127.0.0.1:%s/ (Ctrl-C ends the server)" % ports[0][0])
 
 
 # Every script that builds or installs, with what it is called with.
