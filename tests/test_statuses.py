@@ -118,8 +118,11 @@ class TestScript(unittest.TestCase):
         status, output, ran = self.steps()
         self.assertEqual((status, ran), (0, self.STEPS), output)
         self.assertIn("the package check is skipped", output)
+        # It ends on one verdict, which names what it skipped.
+        self.assertRegex(output.splitlines()[-1], r"^test: passed: the suite .*; skipped: the Debian packages' steps")
         status, output, ran = self.in_a_root_made_for_the_run()
         self.assertEqual((status, ran), (0, self.STEPS + self.PACKAGE_STEPS), output)
+        self.assertRegex(output.splitlines()[-1], r"^test: passed: the suite .*, and the Debian packages' steps$")
 
     def test_it_installs_only_what_the_steps_it_runs_need(self):
         def asked(**where):
