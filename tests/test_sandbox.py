@@ -6,6 +6,7 @@ display taken on the machine is free there and nothing written there is
 left on the machine."""
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -75,6 +76,26 @@ class Sandbox(unittest.TestCase):
         self.assertTrue(all(folder.startswith("/tmp/home/") for folder in homes), homes)
         self.assertIn("user", in_run)  # the runtime folders, and nothing of the machine's
         self.assertFalse(os.path.exists(left))
+
+    def test_a_clone_and_a_build_under_tmp_are_seen_there(self):
+        # A clone of the sandbox's own files under /tmp, and a build folder
+        # beside it, as a contributor who clones into /tmp has them.
+        clone = tempfile.mkdtemp(prefix="clone-", dir="/tmp")
+        self.addCleanup(shutil.rmtree, clone)
+        shutil.copytree(os.path.join(SOURCE, "tests", "support"), os.path.join(clone, "tests", "support"))
+        build = os.path.join(clone, "..", os.path.basename(clone) + "-build")
+        os.makedirs(build)
+        self.addCleanup(shutil.rmtree, build)
+        probe = os.path.join(clone, "probe.py")
+        with open(probe, "w") as text:
+            text.write("import os, sys; print(os.path.isdir(sys.argv[1]), os.getcwd())\n")
+        done = subprocess.run([sys.executable, os.path.join(clone, "tests", "support", "sandbox.py"), "run",
+                               sys.executable, probe, build], cwd=build, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=60,
+                              env=dict(os.environ, VESSORA_BUILD=os.path.realpath(build),
+                                       PYTHONPATH=os.path.join(clone, "tests")))
+        self.assertEqual((done.returncode, done.stdout), (0, "True %s\n" % os.path.realpath(build)), done.stderr)
+
 
 if __name__ == "__main__":
     runner.main()

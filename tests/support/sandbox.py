@@ -45,12 +45,35 @@ XDG_HOMES = {"XDG_CACHE_HOME": ".cache", "XDG_CONFIG_HOME": ".config", "XDG_DATA
 NAMESPACES = ["--net", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc"]
 
 
+def _kept():
+    """The folders the command runs from that lie under a folder made
+    fresh (a clone or a build under /tmp or /run): this file's tree, the
+    build, the working folder; each open, to be put back in its place."""
+    candidates = [os.path.dirname(os.path.dirname(os.path.dirname(HERE))), os.environ.get("VESSORA_BUILD"),
+                  os.getcwd()]
+    under = lambda path, folder: path == folder or path.startswith(folder.rstrip("/") + "/")
+    kept = []
+    for real in sorted({os.path.realpath(path) for path in candidates if path}):
+        if os.path.isdir(real) and any(under(real, fresh) for fresh, _ in FRESH_FOLDERS) and \
+                not any(under(real, path) for path, _ in kept):
+            kept.append((real, os.open(real, os.O_PATH | os.O_DIRECTORY)))
+    return kept
+
+
 def _run_inside(display, command):
     """As the namespaces' first process, as root of their own: fresh /tmp
-    and /run, the loopback up; then, for a user, as that user again."""
+    and /run, with what the command runs from put back in them; the
+    loopback up; then, for a user, as that user again."""
+    kept = _kept()
     for folder, mode in FRESH_FOLDERS:
         if os.path.isdir(folder):
             subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=" + mode, "sandbox", folder], check=True)
+    for path, handle in kept:
+        os.makedirs(path, exist_ok=True)
+        # The handle itself, not the path it names, which is now the fresh folder's.
+        subprocess.run(["mount", "--no-canonicalize", "--bind", "/proc/self/fd/%d" % handle, path], check=True,
+                       pass_fds=(handle,))
+        os.close(handle)
     _loopback_up()
     user = os.environ.pop("SANDBOX_USER", None)
     rest = [sys.executable, HERE, "machine", display] + command
