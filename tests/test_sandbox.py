@@ -55,6 +55,17 @@ class Sandbox(unittest.TestCase):
                 self.assertRegex(said, r"sandbox: the test left pid \d+ running, which is killed: sleep %s" % marker)
                 wait_for(lambda: not running("sleep\0" + marker), timeout=10, what="the sleep to be gone")
 
+    def test_what_it_runs_ends_with_what_started_it_killed_outright(self):
+        marker = "87%d" % os.getpid()  # the test's own sleep, to be found by
+        # What starts the sandbox, as ctest does, and is then killed outright.
+        starter = subprocess.Popen([sys.executable, "-c", "import subprocess, sys; subprocess.Popen(sys.argv[1:]); "
+                                    "sys.stdin.read()", *SANDBOX, "sh", "-c", "sleep " + marker], stdin=subprocess.PIPE)
+        self.addCleanup(lambda: (starter.kill(), starter.wait(), starter.stdin.close()))
+        wait_for(lambda: running("sleep\0" + marker), timeout=30, what="the sandboxed sleep to start")
+        starter.kill()
+        starter.wait()
+        wait_for(lambda: not running("sleep\0" + marker), timeout=10, what="the sleep to end with its starter")
+
     def test_its_network_and_folders_are_its_own(self):
         # A display taken on the machine, its abstract socket held here.
         held = socket.socket(socket.AF_UNIX)

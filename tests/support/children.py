@@ -14,7 +14,8 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
-def _die_with_parent():
+def die_with_parent():
+    """This process killed by the kernel when its parent goes."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
@@ -22,7 +23,7 @@ def spawn(cmd, closed=(), **options):
     """subprocess.Popen(cmd, **options) for a child that dies with this
     process; closed names descriptors (of 0, 1 and 2) it starts without."""
     def prepare():
-        _die_with_parent()
+        die_with_parent()
         for fd in closed:
             os.close(fd)
     return subprocess.Popen([str(c) for c in cmd], preexec_fn=prepare, **options)

@@ -27,6 +27,7 @@ import subprocess
 import sys
 import time
 
+from support.children import die_with_parent
 from support.xserver import XServer
 
 HERE = os.path.abspath(__file__)
@@ -165,6 +166,9 @@ def _user_namespaces():
 
 
 def run(display, command):
+    # Killed with what started it (ctest, killed outright): unshare then
+    # kills the namespaces' first process, and with it everything in them.
+    die_with_parent()
     inside = [sys.executable, HERE, "inside", display] + command
     if os.geteuid() == 0:
         os.execvp("unshare", _unshare([]) + inside)
