@@ -14,7 +14,7 @@ import tempfile
 import unittest
 
 from support import runner
-from support.build import SOURCE
+from support.build import BUILD, SOURCE
 from support.deadlines import wait_for
 from support.sandbox import XDG_HOMES
 
@@ -83,7 +83,10 @@ class Sandbox(unittest.TestCase):
         status, said = sandboxed(sys.executable, "-c", probe, name, left, *XDG_HOMES, env=dict(os.environ, **users))
         self.assertEqual(status, 0, said)  # the abstract name is free there
         in_tmp, in_run, home, homes = json.loads(said)
-        self.assertEqual((sorted(in_tmp), home), (["home", os.path.basename(left)], "/tmp/home"))
+        # Besides, a clone or a build that lies under /tmp, put back there.
+        kept = {os.path.relpath(os.path.realpath(path), "/tmp").split(os.sep)[0] for path in (SOURCE, BUILD)
+                if os.path.realpath(path).startswith("/tmp/")}
+        self.assertEqual((sorted(in_tmp), home), (sorted({"home", os.path.basename(left)} | kept), "/tmp/home"))
         self.assertTrue(all(folder.startswith("/tmp/home/") for folder in homes), homes)
         self.assertIn("user", in_run)  # the runtime folders, and nothing of the machine's
         self.assertFalse(os.path.exists(left))
