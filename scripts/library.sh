@@ -218,14 +218,15 @@ build() {
 # The Debian mirror of this machine's own apt sources (deb822 or one-line
 # form), for roots made from it.
 mirror() {
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v release="$DEBIAN_RELEASE" '
         function stanza_end() { if (deb && suite && uri != "") { print uri; deb = 0 } deb = suite = 0; uri = "" }
         /^[ \t]*$/ { stanza_end() }
         $1 == "Types:"  { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
-        $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == "bookworm") suite = 1 }
+        $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == release) suite = 1 }
         $1 == "URIs:"   { uri = $2 }
         END { stanza_end() }'
-    awk '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == "bookworm") print $2 }' /etc/apt/sources.list 2>/dev/null || true
+    awk -v release="$DEBIAN_RELEASE" '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == release) print $2 }' \
+        /etc/apt/sources.list 2>/dev/null || true
 }
 
 # Builds the Debian packages from a copy of this tree (as it stands,
@@ -255,9 +256,10 @@ build_in_chroot() {
     as_root usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user" || return
     rm -rf "$dir-chroot" || return
     mkdir -p "$dir-chroot" || return
-    mmdebstrap --quiet --variant=buildd --mode=unshare bookworm "$dir-chroot/bookworm.tar.zst" "$(mirror | head -n 1)" ||
+    mmdebstrap --quiet --variant=buildd --mode=unshare "$DEBIAN_RELEASE" "$dir-chroot/$DEBIAN_RELEASE.tar.zst" \
+        "$(mirror | head -n 1)" ||
         return
-    sbuild --chroot-mode=unshare --chroot="$PWD/$dir-chroot/bookworm.tar.zst" --dist=bookworm --arch-any \
+    sbuild --chroot-mode=unshare --chroot="$PWD/$dir-chroot/$DEBIAN_RELEASE.tar.zst" --dist="$DEBIAN_RELEASE" --arch-any \
         --no-arch-all --no-source --no-run-lintian --no-run-piuparts --no-run-autopkgtest --nolog \
         --build-dir="$PWD/$dir-chroot" "$dir"/vessora_*.dsc
 }

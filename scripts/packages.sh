@@ -3,6 +3,9 @@
 # that.  No shell options are set here: each script sets -euo pipefail
 # itself.
 
+# The Debian release the project is made and tested on, whose roots the
+# scripts make (scripts/fresh, the clean chroot of scripts/debian).
+DEBIAN_RELEASE=bookworm
 # What building the viewer needs besides a C++ compiler and make, and what
 # running it needs besides: Mesa's drivers.
 BUILD_PACKAGES="cmake libglut-dev libglu1-mesa-dev libgl-dev libx11-dev"
