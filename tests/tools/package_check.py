@@ -34,12 +34,11 @@ APT = ["apt-get", "-o", "DPkg::Lock::Timeout=300", "-y", "-q"]
 HARDENING_FLAGS = ("-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection",
                    "-D_FORTIFY_SOURCE=2")
 # hardening-check's verdicts that are not "yes" and still say nothing is
-# missing, given those flags: no libc call that has a checked form, no
-# stack frame large enough to be probed, and bookworm's C library start
-# files (Scrt1.o, crti.o, crtn.o), which carry no control-flow note, so the
-# linker marks no program of this release (every object of ours has it).
+# missing, given those flags: no stack frame large enough to be probed,
+# and bookworm's C library start files (Scrt1.o, crti.o, crtn.o), which
+# carry no control-flow note, so the linker marks no program of this
+# release (every object of ours has it).
 NOT_YES_BUT_SOUND = {
-    "Fortify Source functions": "unknown, no protectable libc functions used",
     "Stack clash protection": "unknown, no -fstack-clash-protection instructions found",
     "Control flow integrity": "no, not found!",
 }
