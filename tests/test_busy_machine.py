@@ -11,13 +11,14 @@ import unittest
 
 from support import runner
 from support.build import SOURCE
+from support.compositors import KINDS
 
 DISPLAYS = range(64)
 # The tests that choose a display: Xvfb's, and each desktop's Xwayland (some
 # of which pick among 0 to 32 themselves).
 TESTS = [("test_private_servers.py",)] + [
     ("test_wayland.py", "UnderEachDesktop.test_first_frame_drag_and_close_under_" + kind)
-    for kind in ("weston", "mutter", "kwin", "sway")]
+    for kind in KINDS]
 SANDBOX = [sys.executable, os.path.join(SOURCE, "tests", "support", "sandbox.py"), "run", "--display"]
 
 
