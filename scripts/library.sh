@@ -134,6 +134,7 @@ THROWAWAY_MARK=/run/vessora-throwaway-root
 # VESSORA_THROWAWAY_ROOT gives.
 made_for_this_run() {
     local token=${VESSORA_THROWAWAY_ROOT:-} mark=$THROWAWAY_MARK
+    [ "$throwaway_machine" = yes ] && return 0
     [[ $token =~ ^[0-9a-f]{32}$ ]] || return 1
     [ -f "$mark" ] && [ ! -L "$mark" ] || return 1
     [[ $(stat -c %u:%A "$mark") == 0:-????-??-? ]] || return 1
@@ -142,17 +143,26 @@ made_for_this_run() {
 
 # Called first by a step that installs packages or changes users, with the
 # words that say it is skipped and why: where this root was not made for
-# the run, it says so and ends the script, with status 0, or under CI,
-# where no step may be skipped, with status 1.
+# the run, it says so and ends the script, with status 0, or in the
+# project's own CI (.ci/run sets VESSORA_CI), where no step may be skipped,
+# with status 1.  Any other CI (CI set) skips it as a person's machine does:
+# a variable may make a run stricter, never grant it these steps.
 only_in_a_root_made_for_the_run() {
     made_for_this_run && return 0
-    echo "$1, so it runs only in a root made for the run (scripts/fresh, as CI runs it)"
-    if [ -n "${CI:-}" ]; then
-        echo "vessora: under CI no step may be skipped" >&2
+    echo "$1, so it runs only in a root made for the run (scripts/fresh, as CI runs it," \
+        "or scripts/test --throwaway-machine)"
+    if [ -n "${VESSORA_CI:-}" ]; then
+        echo "vessora: in the project's CI no step may be skipped" >&2
         exit 1
     fi
     exit 0
 }
+
+# Set by a script's own --throwaway-machine alone (scripts/test,
+# scripts/debian): the person running it says that this machine is one
+# that its steps may install packages on and change users of.  Never taken
+# from the environment.
+throwaway_machine=
 
 # Says so when a filesystem that holds one of the folders given is (all but)
 # full, naming it: a step that failed for want of space often says only

@@ -217,11 +217,13 @@ class FreshScript(unittest.TestCase):
         self.assertRegex(output, r"== a minimal Debian 12 .*\n(.*\n)*vessora: no space left on the device: %s/"
                                  r".* has only 0 MB free" % small)
 
-    # What the command checks in its root: CI as the run was given it, the
-    # limit in minutes on the timeout that holds it, and nothing of this
-    # machine in sight (its old root unmounted, the scratch tree not there).
+    # What the command checks in its root: CI and the project's own CI's
+    # VESSORA_CI as the run was given them, the limit in minutes on the
+    # timeout that holds it, and nothing of this machine in sight (its old
+    # root unmounted, the scratch tree not there).
     WHAT_REACHES_THE_ROOT = r"""
 [ "${CI:-}" = "%(ci)s" ] || { echo "CI is '${CI:-}'"; exit 11; }
+[ "${VESSORA_CI:-}" = "%(ci)s" ] || { echo "VESSORA_CI is '${VESSORA_CI:-}'"; exit 15; }
 limited=no
 for line in /proc/[0-9]*/cmdline; do
     words=()
@@ -240,7 +242,7 @@ left=(/.host/*)
             with self.subTest(ci=ci, minutes=minutes):
                 command = self.WHAT_REACHES_THE_ROOT % {"ci": ci, "seconds": int(minutes) * 60,
                                                         "tree": self.runs.tree.dir}
-                status, output, _ = self.fresh(command, env={"CI": ci, "FRESH_MINUTES": minutes})
+                status, output, _ = self.fresh(command, env={"CI": ci, "VESSORA_CI": ci, "FRESH_MINUTES": minutes})
                 self.assertEqual(status, 0, output)
 
     def test_a_clone_whose_path_has_a_space_is_refused(self):

@@ -98,8 +98,8 @@ class TestScript(unittest.TestCase):
                            "python3", "autopkgtest", "apt-get", "sudo", "npm")
         self.tree.stand_in("fuzz", at="scripts/fuzz")
 
-    def steps(self, env=None, mark=None):
-        status, output, logged = self.tree.run("bash", "scripts/test", env=env, mark=mark)
+    def steps(self, env=None, mark=None, args=()):
+        status, output, logged = self.tree.run("bash", "scripts/test", *args, env=env, mark=mark)
         # Each line as the suite's step it is, or the longest package step it begins with.
         return status, output, [line if line in self.STEPS else
                                 max((step for step in self.PACKAGE_STEPS if line.startswith(step)), key=len)
@@ -190,10 +190,22 @@ exec bash scripts/test
                                  r"vessora: no space left on the device: %s .* has only 0 MB free"
                                  % self.tree.path("small"))
 
-    def test_under_ci_a_skipped_package_check_fails_the_run(self):
-        status, output, ran = self.steps({"CI": "true"})
+    def test_in_the_project_s_ci_a_skipped_package_check_fails_the_run_and_in_another_ci_it_is_skipped(self):
+        status, output, ran = self.steps({"VESSORA_CI": "yes"})
         self.assertNotEqual(status, 0)
         self.assertIn("the package check is skipped", output)
+        # A CI service's fresh runner, which sets CI alone, is any machine.
+        status, output, ran = self.steps({"CI": "true"})
+        self.assertEqual((status, ran), (0, self.STEPS), output)
+        self.assertIn("the package check is skipped", output)
+
+    def test_a_machine_its_person_calls_throwaway_runs_the_package_steps_where_an_option_says_so(self):
+        status, output, ran = self.steps(args=("--throwaway-machine",))
+        self.assertEqual((status, ran), (0, self.STEPS + self.PACKAGE_STEPS), output)
+        self.assertRegex(output.splitlines()[-1], r"^test: passed: the suite .*, and the Debian packages' steps$")
+        # The option's variable, given in the environment, grants nothing.
+        status, output, ran = self.steps({"throwaway_machine": "yes"})
+        self.assertEqual((status, ran), (0, self.STEPS), output)
 
 
 class FrontDoor(unittest.TestCase):
@@ -234,7 +246,7 @@ class FrontDoor(unittest.TestCase):
         status, output, logged = self.tree.run("bash", "scripts/front-door", env={"VESSORA_THROWAWAY_ROOT": "yes"})
         self.assertEqual((status, logged), (0, []), output)
         self.assertIn("front door: skipped", output)
-        self.assertEqual(self.tree.run("bash", "scripts/front-door", env={"CI": "true"})[0], 1)
+        self.assertEqual(self.tree.run("bash", "scripts/front-door", env={"VESSORA_CI": "yes"})[0], 1)
 
 
 @unittest.skipUnless(os.geteuid() == 0, "scripts/fresh needs root")

@@ -38,7 +38,7 @@ fi
 exit 0
 """
 # Variables of the environment that would change what a script does.
-SCRIPTS_OWN = ("CI", "VESSORA_THROWAWAY_ROOT")
+SCRIPTS_OWN = ("CI", "VESSORA_CI", "VESSORA_THROWAWAY_ROOT", "throwaway_machine")
 
 
 def setting(name):
