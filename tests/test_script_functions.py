@@ -212,7 +212,7 @@ class WebServer(unittest.TestCase):
 
 
 # Every script that builds or installs, with what it is called with.
-BUILDING_SCRIPTS = {"run": [], "test": [], "fuzz": [], "debian": [], "windows": [], "bench": [], "soak": [],
+BUILDING_SCRIPTS = {"run": [], "test": [], "ci": [], "fuzz": [], "debian": [], "windows": [], "bench": [], "soak": [],
                     "memcheck": [], "pictures": [], "model-digest": [], "check-statuses": [], "front-door": [],
                     "mutants": [], "web": [],
                     "fresh": ["true"]}

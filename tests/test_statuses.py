@@ -33,7 +33,7 @@ class CiRun(unittest.TestCase):
     side, as root (the suite, the README's Install section and the Windows
     check) and as a user (the suite); each status is CI's."""
 
-    AS_ROOT, AS_A_USER = "fresh scripts/test", "fresh --as-user"
+    AS_ROOT, AS_A_USER = "fresh scripts/ci", "fresh --as-user"
 
     def setUp(self):
         self.tree = Scratch(self)
@@ -53,18 +53,24 @@ class CiRun(unittest.TestCase):
         logged = self.tree.run("bash", ".ci/run")[2]
         return [line for line in logged if line.startswith(run)][0].split(" ", 1)[1]
 
-    def test_the_runs_it_gives_fresh_fail_when_a_step_fails(self):
+    def test_the_runs_it_gives_fresh_fail_when_a_step_fails_and_say_each_step_s_time(self):
         self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/test")
-        command = self.command(self.AS_ROOT)
+        self.assertEqual(self.command(self.AS_ROOT), "scripts/ci")
+        self.tree.copy("scripts/ci", "scripts/library.sh", "scripts/packages.sh")
         steps = ["test", "mutants", "front-door", "windows", "web"]
         for step in steps:
             self.tree.stand_in(step, at="scripts/" + step)
         for failing in [""] + steps:
             with self.subTest(failing=failing):
-                status, output, logged = self.tree.run("bash", "-c", command, env={"STANDIN_FAIL": failing})
+                status, output, logged = self.tree.run("bash", "scripts/ci", env={"STANDIN_FAIL": failing})
                 ran = [line.split()[0] for line in logged]
                 self.assertEqual((status != 0, ran), (bool(failing), steps[:steps.index(failing) + 1] if failing
                                                       else steps), output)
+                self.assertEqual(len(re.findall(r"^ci: scripts/.* \d+ s$", output, re.M)), len(ran), output)
+        # .ci/run's own table, at its end: the checks, the root's steps, the runs.
+        output = self.tree.run("bash", ".ci/run")[1]
+        self.assertRegex(output, r"== each step's time\nci: the status checks +\d+ s\n(.*\n)*"
+                                 r"ci: both runs, side by side +\d+ s\n$")
 
 
 class TestScript(unittest.TestCase):
