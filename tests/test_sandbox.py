@@ -6,6 +6,7 @@ display taken on the machine is free there and nothing written there is
 left on the machine."""
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -90,6 +91,30 @@ class Sandbox(unittest.TestCase):
         self.assertTrue(all(folder.startswith("/tmp/home/") for folder in homes), homes)
         self.assertIn("user", in_run)  # the runtime folders, and nothing of the machine's
         self.assertFalse(os.path.exists(left))
+
+    def test_where_the_kernel_gives_no_namespaces_it_says_so_and_leaves_nothing_behind(self):
+        # An unshare that the kernel refuses, as in a plain chroot.
+        refused = tempfile.mkdtemp(prefix="refused-", dir=BUILD)
+        self.addCleanup(shutil.rmtree, refused)
+        with open(os.path.join(refused, "unshare"), "w") as stand_in:
+            stand_in.write("#!/bin/sh\necho 'unshare: cannot change root filesystem propagation' >&2\nexit 1\n")
+        os.chmod(os.path.join(refused, "unshare"), 0o755)
+        marker = "88%d" % os.getpid()  # the test's own sleep, to be found by
+        leaving = "echo \"$HOME $XDG_CACHE_HOME\"; setsid sh -c 'sleep %s' &" % marker
+        env = {name: value for name, value in os.environ.items() if name != "CI"}
+        env["PATH"] = refused + os.pathsep + env["PATH"]
+        status, said = sandboxed("sh", "-c", leaving, env=env)
+        self.assertEqual(status, 1, said)
+        self.assertIn("gives this test no namespaces of its own", said)
+        self.assertRegex(said, r"sandbox: the test left pid \d+ running, which is killed: sleep %s" % marker)
+        wait_for(lambda: not running("sleep\0" + marker), timeout=10, what="the sleep to be gone")
+        home, cache = re.search(r"^(/\S+) (/\S+)$", said, re.M).groups()
+        self.assertNotEqual(home, os.environ.get("HOME"))
+        self.assertTrue(cache.startswith(home + "/") and not os.path.exists(home), (home, cache))
+        # Under CI, no namespaces fail the test before it runs.
+        status, said = sandboxed("sh", "-c", "echo ran", env=dict(env, CI="true"))
+        self.assertNotEqual(status, 0)
+        self.assertNotIn("ran", said.splitlines())
 
     def test_a_clone_and_a_build_under_tmp_are_seen_there(self):
         # A clone of the sandbox's own files under /tmp, and a build folder

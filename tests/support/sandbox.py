@@ -15,16 +15,20 @@ killed and fails the test.  With --display, COMMAND runs with DISPLAY
 naming an X server of its own (xserver.py).
 
 Root makes the namespaces itself; a user makes them inside a user
-namespace of their own, as themselves.  Where the kernel allows a user
-none, the test runs on the machine as it is, and says so (under CI, that
-fails it).
+namespace of their own, as themselves.  Where the kernel allows none (a
+user without user namespaces, root in a plain chroot), the test says so
+and runs on the machine as it is, with a home and runtime folder of its
+own and an X server on a free display, and what it leaves running is
+named, killed and fails it there too (under CI, no namespaces fail it).
 """
+import ctypes
 import fcntl
 import os
 import socket
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 from support.children import die_with_parent
@@ -93,16 +97,38 @@ def _loopback_up():
         fcntl.ioctl(sock, SIOCSIFFLAGS, struct.pack("16sH14x", b"lo", flags | IFF_UP))
 
 
-def _others():
-    """The processes of this namespace but the first, after reaping what
-    has ended: what is still running."""
+def _reaped():
+    """Reaps what of this process's children has ended."""
     while True:
         try:
             if os.waitpid(-1, os.WNOHANG)[0] == 0:
                 break
         except ChildProcessError:
             break
+
+
+def _others():
+    """The processes of this namespace but the first, after reaping what
+    has ended: what is still running."""
+    _reaped()
     return [int(pid) for pid in os.listdir("/proc") if pid.isdigit() and int(pid) != os.getpid()]
+
+
+def _children():
+    """This process's children, after reaping what has ended: without the
+    namespaces, as the subreaper of what COMMAND started, every orphan of
+    it comes here."""
+    _reaped()
+    children = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid) as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        if parent == os.getpid():
+            children.append(int(pid))
+    return children
 
 
 def _command_line(pid):
@@ -121,7 +147,15 @@ def _machine(display, command):
     runtime = os.path.join("/run", "user", str(os.getuid()))
     os.makedirs(home, mode=0o700)
     os.makedirs(runtime, mode=0o700)
-    os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime, TMPDIR="/tmp", VESSORA_SANDBOXED="yes")
+    os.environ.update(TMPDIR="/tmp", VESSORA_SANDBOXED="yes")
+    return _command_in(display, command, home, runtime, _others)
+
+
+def _command_in(display, command, home, runtime, running):
+    """COMMAND with HOME (and the folders for caches, settings, data and
+    state in it) and the runtime folder given, the server where asked;
+    then what it left running, as running says, named and killed."""
+    os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime)
     os.environ.update((name, os.path.join(home, folder)) for name, folder in XDG_HOMES.items())
     if display == "display":
         with XServer():
@@ -129,16 +163,21 @@ def _machine(display, command):
     else:
         status = _wait(subprocess.Popen(command))
     deadline = time.monotonic() + SETTLE_SECONDS
-    while _others() and time.monotonic() < deadline:
+    while running() and time.monotonic() < deadline:
         time.sleep(0.05)
-    left = _others()
-    for pid in left:
-        print("sandbox: the test left pid %d running, which is killed: %s" % (pid, _command_line(pid)),
-              file=sys.stderr)
-        try:
-            os.kill(pid, 9)
-        except ProcessLookupError:
-            pass
+    left = []
+    deadline = time.monotonic() + SETTLE_SECONDS
+    while running() and time.monotonic() < deadline:  # what a killed one left comes here in turn
+        for pid in running():
+            if pid not in left:
+                left.append(pid)
+                print("sandbox: the test left pid %d running, which is killed: %s" % (pid, _command_line(pid)),
+                      file=sys.stderr)
+            try:
+                os.kill(pid, 9)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.05)
     return 1 if left and status == 0 else status
 
 
@@ -159,10 +198,30 @@ def _unshare(extra):
     return ["unshare"] + extra + NAMESPACES
 
 
-def _user_namespaces():
-    """Whether this user may make a user namespace (and in it the rest)."""
-    return subprocess.run(_unshare(["--user", "--map-root-user"]) + ["true"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0
+def _namespaces():
+    """What unshare needs besides NAMESPACES to make them here (a user, a
+    user namespace as well), or None where the kernel refuses: a user it
+    gives no user namespace, root in a chroot, whose "/" is no mount."""
+    extra = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
+    made = subprocess.run(_unshare(extra) + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return extra if made.returncode == 0 else None
+
+
+_PR_SET_CHILD_SUBREAPER = 36
+
+
+def _unconfined(display, command):
+    """COMMAND on the machine as it is, as safely as it can be there: its
+    own HOME and runtime folder, fresh and gone afterwards; an X server of
+    its own on a free display, where asked; and whatever it leaves running
+    named, killed and failing it, as this process adopts every orphan of
+    what it started."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1)
+    with tempfile.TemporaryDirectory(prefix="vessora-sandbox-") as own:
+        home, runtime = os.path.join(own, "home"), os.path.join(own, "runtime")
+        os.makedirs(home, mode=0o700)
+        os.makedirs(runtime, mode=0o700)
+        return _command_in(display, command, home, runtime, _children)
 
 
 def run(display, command):
@@ -170,19 +229,16 @@ def run(display, command):
     # kills the namespaces' first process, and with it everything in them.
     die_with_parent()
     inside = [sys.executable, HERE, "inside", display] + command
-    if os.geteuid() == 0:
-        os.execvp("unshare", _unshare([]) + inside)
-    if _user_namespaces():
-        os.environ["SANDBOX_USER"] = "%d:%d" % (os.getuid(), os.getgid())
-        os.execvp("unshare", _unshare(["--user", "--map-root-user"]) + inside)
-    print("sandbox: this machine gives users no namespaces of their own: the test runs beside everything "
-          "else on it", file=sys.stderr)
+    extra = _namespaces()
+    if extra is not None:
+        if extra:
+            os.environ["SANDBOX_USER"] = "%d:%d" % (os.getuid(), os.getgid())
+        os.execvp("unshare", _unshare(extra) + inside)
+    print("sandbox: this machine gives this test no namespaces of its own: it runs beside everything else on "
+          "it, in a home and on a display of its own", file=sys.stderr)
     if os.environ.get("CI"):
         sys.exit("sandbox: under CI every test runs on a machine of its own")
-    if display == "display":
-        with XServer():
-            sys.exit(subprocess.run(command).returncode)
-    sys.exit(subprocess.run(command).returncode)
+    sys.exit(_unconfined(display, command))
 
 
 if __name__ == "__main__":
