@@ -21,7 +21,6 @@ and runs on the machine as it is, with a home and runtime folder of its
 own and an X server on a free display, and what it leaves running is
 named, killed and fails it there too (under CI, no namespaces fail it).
 """
-import ctypes
 import fcntl
 import os
 import socket
@@ -31,7 +30,7 @@ import sys
 import tempfile
 import time
 
-from support.children import die_with_parent
+from support.children import adopt_orphans, die_with_parent
 from support.xserver import XServer
 
 HERE = os.path.abspath(__file__)
@@ -207,16 +206,13 @@ def _namespaces():
     return extra if made.returncode == 0 else None
 
 
-_PR_SET_CHILD_SUBREAPER = 36
-
-
 def _unconfined(display, command):
     """COMMAND on the machine as it is, as safely as it can be there: its
     own HOME and runtime folder, fresh and gone afterwards; an X server of
     its own on a free display, where asked; and whatever it leaves running
     named, killed and failing it, as this process adopts every orphan of
     what it started."""
-    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1)
+    adopt_orphans()
     with tempfile.TemporaryDirectory(prefix="vessora-sandbox-") as own:
         home, runtime = os.path.join(own, "home"), os.path.join(own, "runtime")
         os.makedirs(home, mode=0o700)
