@@ -30,11 +30,15 @@ class FromTheMenu(unittest.TestCase):
         self.addCleanup(lambda: [wait_gone(pid, 10, "the terminal") for pid in self.started])
         self.enterContext(XServer(managed=True))
         self.tmp = self.enterContext(tempfile.TemporaryDirectory(prefix="vessora-menu-"))
-        # The terminal writes what it shows into a log, where the test reads it.
+        # The terminal writes what it shows into a log, where the test reads
+        # it.  It opens in the top left corner: centred, as openbox places it
+        # otherwise, it covers a corner of where the viewer's window opens,
+        # and hides it whenever openbox leaves the new window below the one
+        # being typed in.
         self.log = os.path.join(self.tmp, "terminal.log")
         resources = os.path.join(self.tmp, "resources")
         with open(resources, "w") as out:
-            out.write("XTerm*logging: true\nXTerm*logFile: %s\n" % self.log)
+            out.write("XTerm*logging: true\nXTerm*logFile: %s\nXTerm*geometry: 80x24+0+0\n" % self.log)
         self.env = viewer_env(traced=False, env={
             "PATH": os.path.dirname(os.path.abspath(VESSORA)) + os.pathsep + os.environ["PATH"],
             "XENVIRONMENT": resources})

@@ -49,6 +49,18 @@ class CiRun(unittest.TestCase):
                 status, output, logged = self.tree.run("bash", ".ci/run", env={"STANDIN_FAIL": failing})
                 self.assertEqual((status != 0, [line.split()[0] for line in logged]), (bool(failing), ran), output)
 
+    def test_what_a_failed_test_printed_last_is_shown_before_the_times(self):
+        # A run whose suite fails: ctest's lines, a test's output among them.
+        self.tree.write("scripts/fresh", "#!/bin/bash\n[ \"$1\" = --as-user ] || exit 0\n"
+                        "printf '%s\\n' '      Start 7: test_b' '6/9 Test #6: test_a ....   Passed    1.00 sec' "
+                        "'7/9 Test #7: test_b ....***Failed    1.63 sec' 'Traceback (most recent call last):' "
+                        "'AssertionError: 20300 not less than or equal to 60' '      Start 8: test_c' "
+                        "'89% tests passed, 1 tests failed out of 9' 'Errors while running CTest'\nexit 8\n")
+        status, output, _ = self.tree.run("bash", ".ci/run")
+        self.assertEqual(status, 8, output)
+        self.assertRegex(output, r"\n== 7/9 Test #7: test_b .*\nTraceback .*\nAssertionError: 20300 .*\n"
+                                 r"== each step's time\n")
+
     def command(self, run):
         logged = self.tree.run("bash", ".ci/run")[2]
         return [line for line in logged if line.startswith(run)][0].split(" ", 1)[1]
