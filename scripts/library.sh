@@ -42,8 +42,8 @@ install_missing() {
     local log=build/apt.log
     mkdir -p build || return
     echo "Installing ${missing[*]} (apt's log: $log)"
-    if ! { apt_update as_root "${apt[@]}" &&
-        as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" </dev/null; } >"$log" 2>&1; then
+    if ! { apt_waiting as_root "${apt[@]}" update -qq &&
+        apt_waiting as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
         tail -n 20 "$log" >&2
         echo "vessora: the install of ${missing[*]} failed (apt's log: $log)" >&2
         return 1
@@ -85,22 +85,24 @@ install_web_driver() {
     fi
 }
 
-# Runs the apt-get command given with "update -qq".  The install waits for
-# another apt or dpkg at work (DPkg::Lock::Timeout), but this apt's update
-# does not: it fails at once while another one holds the lists' lock, so
-# it is tried again until APT_LOCK_SECONDS (default 300) have passed.
-apt_update() {
+# Runs the apt-get command given (its standard input closed).  It waits
+# for another apt or dpkg at work on dpkg's lock (DPkg::Lock::Timeout), but
+# fails at once while another apt holds the package lists' lock (an
+# update) or the package cache's (an install: scripts/fresh's roots share
+# theirs), so it is tried again until APT_LOCK_SECONDS (default 600) have
+# passed.
+apt_waiting() {
     local seconds deadline said
-    seconds=$(whole_number APT_LOCK_SECONDS "${APT_LOCK_SECONDS:-300}" 0) || return
+    seconds=$(whole_number APT_LOCK_SECONDS "${APT_LOCK_SECONDS:-600}" 0) || return
     deadline=$((SECONDS + seconds))
-    until said=$("$@" update -qq 2>&1); do
+    until said=$("$@" 2>&1 </dev/null); do
         if [[ $said != *"Could not get lock"* ]]; then
             echo "$said" >&2
             return 1
         fi
         if [ $SECONDS -ge $deadline ]; then
             echo "$said" >&2
-            echo "vessora: another apt held the package lists' lock for $seconds s; try again when it is done" >&2
+            echo "vessora: another apt held a lock that apt needs for $seconds s; try again when it is done" >&2
             return 1
         fi
         sleep 1

@@ -1,7 +1,7 @@
 """scripts/fresh, safe whatever ends it: its root goes, its mounts never
 reach this machine (shown on shared mounts, as systemd makes them),
 nothing it started outlives it, and runs beside each other leave each
-other alone.  Run in scratch clones with a stand-in debootstrap (root
+other alone.  Run in scratch clones with a stand-in mmdebstrap (root
 only).  That its status is the command's is in test_statuses."""
 import os
 import signal
@@ -37,10 +37,19 @@ class FreshScript(unittest.TestCase):
                 self.assertIn(got[0], (0, 1), got[1])
                 self.assertEqual(self.roots(), [])
 
-    def test_a_failed_debootstrap_fails_the_run_and_leaves_neither_root_nor_log(self):
-        status, output, _ = self.fresh("true", env={"DEBOOTSTRAP_FAILS": "yes"})
+    def test_a_failed_mmdebstrap_fails_the_run_and_leaves_neither_root_nor_log(self):
+        status, output, _ = self.fresh("true", env={"MMDEBSTRAP_FAILS": "yes"})
         self.assertEqual(status, 1)
         self.assertIn("Couldn't download packages", output)
+        self.assertEqual(self.roots(), [])
+
+    def test_the_packages_downloaded_are_kept_for_the_next_run_which_downloads_none(self):
+        downloads = self.runs.tree.path("downloads")
+        for _ in range(2):
+            self.assertEqual(self.fresh("[ -e /var/cache/apt/archives/base.deb ]",
+                                        env={"MMDEBSTRAP_DOWNLOADS": downloads})[0], 0)
+        with open(downloads) as downloaded:
+            self.assertEqual(downloaded.read(), "base.deb\n")
         self.assertEqual(self.roots(), [])
 
     def test_killed_it_leaves_nothing_running_and_the_next_run_removes_its_root(self):
@@ -209,12 +218,12 @@ class FreshScript(unittest.TestCase):
         os.mkdir(small)
         clone = os.path.join(small, "clone")
         status, output, _ = self.fresh("true", clone=clone, env={
-            "DEBOOTSTRAP_FILLS": "yes",
+            "MMDEBSTRAP_FILLS": "yes",
             "FIRST": 'mount -t tmpfs -o size=128m small "%s" && cp -a "%s" "%s"' % (small, self.runs.clone, clone)})
         self.assertEqual(status, 1, output)
-        # Said when debootstrap fails (the disk had room before), though what
+        # Said when mmdebstrap fails (the disk had room before), though what
         # it said went to a log on the full disk.
-        self.assertRegex(output, r"== a minimal Debian 12 .*\n(.*\n)*vessora: no space left on the device: %s/"
+        self.assertRegex(output, r"== a minimal Debian 12 .*\n(.*\n)*vessora: no space left on the device: %s\b"
                                  r".* has only 0 MB free" % small)
 
     # What the command checks in its root: CI and the project's own CI's

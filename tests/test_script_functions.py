@@ -39,14 +39,14 @@ class SamePackages(unittest.TestCase):
 
 
 class AptLock(unittest.TestCase):
-    """apt-get update, which fails at once while another apt holds the
-    package lists' lock, is tried again until the lock is free."""
+    """apt-get, which fails at once while another apt holds the package
+    lists' lock or the package cache's, is tried again until it is free."""
 
     APT = r"""#!/bin/bash
 echo "apt-get $*" >>"$STANDIN_LOG"
 calls=$(wc -l <"$STANDIN_LOG")
 if [ "$calls" -le "${BUSY_CALLS:-0}" ]; then
-    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2
+    echo "E: Could not get lock /var/cache/apt/archives/lock. It is held by process 1 (apt-get)" >&2
     exit 100
 fi
 [ -z "${BROKEN:-}" ] || { echo "E: The repository is not signed." >&2; exit 100; }
@@ -56,14 +56,14 @@ fi
         tree = Scratch(self)
         tree.copy("scripts/library.sh", "scripts/packages.sh")
         tree.write("bin/apt-get", self.APT)
-        status, output, calls = tree.run("bash", "-c", ". scripts/library.sh && apt_update apt-get", env=env)
+        status, output, calls = tree.run("bash", "-c", ". scripts/library.sh && apt_waiting apt-get install -y hello", env=env)
         return status, output, len(calls)
 
-    def test_the_update_waits_for_the_lock_then_fails_naming_it(self):
+    def test_apt_waits_for_the_lock_then_fails_saying_so(self):
         self.assertEqual(self.update(BUSY_CALLS="2")[::2], (0, 3))
         status, output, calls = self.update(BUSY_CALLS="99", APT_LOCK_SECONDS="1")
         self.assertEqual(status, 1)
-        self.assertIn("another apt held the package lists' lock for 1 s", output)
+        self.assertIn("another apt held a lock that apt needs for 1 s", output)
 
     def test_a_wait_that_is_no_number_is_refused_and_runs_nothing(self):
         tree = Scratch(self)
@@ -227,7 +227,7 @@ class RootInAUsersClone(unittest.TestCase):
             with self.subTest(script=script):
                 tree = Scratch(self)
                 tree.copy("scripts/" + script, "scripts/library.sh", "scripts/packages.sh")
-                tree.stand_in("dpkg-query", "cmake", "ctest", "apt-get", "git", "python3", "debootstrap", "sudo")
+                tree.stand_in("dpkg-query", "cmake", "ctest", "apt-get", "git", "python3", "mmdebstrap", "sudo")
                 subprocess.run(["chown", "-R", "65534:65534", tree.dir], check=True, timeout=30)  # nobody's clone
                 status, output, logged = tree.run("bash", "scripts/" + script, *args, env={"DISPLAY": ":0"})
                 self.assertEqual((status, logged), (1, []), output)

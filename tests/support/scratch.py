@@ -145,18 +145,22 @@ def mounts_under(path):
 
 class FreshClone:
     """A clone of this tree in a scratch tree, with the working tree's
-    scripts/fresh, library.sh and packages.sh, and a stand-in debootstrap that makes a
+    scripts/fresh, library.sh and packages.sh, and a stand-in mmdebstrap that makes a
     root of this machine's own bash and a few programs; scripts/fresh needs
     root.  The test that makes one fails if a mount under the scratch tree
     outlives it."""
 
-    DEBOOTSTRAP = r"""#!/bin/bash
+    MMDEBSTRAP = r"""#!/bin/bash
 set -euo pipefail
 root=${@: -2:1}
-[ -z "${DEBOOTSTRAP_FAILS:-}" ] || { echo "E: Couldn't download packages" >&2; exit 1; }
-if [ -n "${DEBOOTSTRAP_FILLS:-}" ]; then # as a download into a full disk fails
+[ -z "${MMDEBSTRAP_FAILS:-}" ] || { echo "E: Couldn't download packages" >&2; exit 1; }
+if [ -n "${MMDEBSTRAP_FILLS:-}" ]; then # as a download into a full disk fails
     head -c 1G /dev/zero >"$root/package.deb" 2>/dev/null || { echo "E: Couldn't download packages" >&2; exit 1; }
 fi
+# A package downloaded into apt's cache, unless it is there already; each
+# download is said in MMDEBSTRAP_DOWNLOADS, where that is set.
+archives=$root/var/cache/apt/archives
+[ -e "$archives/base.deb" ] || { touch "$archives/base.deb"; echo base.deb >>"${MMDEBSTRAP_DOWNLOADS:-/dev/null}"; }
 mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
 echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
 echo root:x:0: >"$root/etc/group"
@@ -197,7 +201,7 @@ exit $status
     def __init__(self, test, path="clone"):
         self.test = test
         self.tree = Scratch(test)
-        self.tree.write("bin/debootstrap", self.DEBOOTSTRAP)
+        self.tree.write("bin/mmdebstrap", self.MMDEBSTRAP)
         self.clone = self.make_clone(path)
         mounts = mounts_under(self.tree.dir)
         test.addCleanup(lambda: test.assertEqual(mounts_under(self.tree.dir), mounts, "a mount outlived the run"))
