@@ -30,8 +30,8 @@ class ShellOptions(unittest.TestCase):
 
 class CiRun(unittest.TestCase):
     """.ci/run: these checks first, then two runs of scripts/fresh side by
-    side, as root (the suite, the README's Install section and the Windows
-    check) and as a user (the suite); each status is CI's."""
+    side, as root (the suite, its planted faults and the Windows check) and
+    as a user (the README's Install section); each status is CI's."""
 
     AS_ROOT, AS_A_USER = "fresh scripts/ci", "fresh --as-user"
 
@@ -66,10 +66,10 @@ class CiRun(unittest.TestCase):
         return [line for line in logged if line.startswith(run)][0].split(" ", 1)[1]
 
     def test_the_runs_it_gives_fresh_fail_when_a_step_fails_and_say_each_step_s_time(self):
-        self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/test")
+        self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/front-door")
         self.assertEqual(self.command(self.AS_ROOT), "scripts/ci")
         self.tree.copy("scripts/ci", "scripts/library.sh", "scripts/packages.sh")
-        steps = ["test", "mutants", "front-door", "windows", "web"]
+        steps = ["test", "mutants", "windows", "web"]
         for step in steps:
             self.tree.stand_in(step, at="scripts/" + step)
         for failing in [""] + steps:
@@ -233,7 +233,7 @@ class FrontDoor(unittest.TestCase):
     def setUp(self):
         self.tree = Scratch(self)
         self.tree.copy("scripts/front-door", "scripts/library.sh", "scripts/packages.sh", "README.md")
-        self.tree.stand_in("apt-get", "dpkg-buildpackage", "npm", "cmake", "ctest", "xargs", "sudo")
+        self.tree.stand_in("apt-get", "dpkg-buildpackage", "npm", "cmake", "ctest", "xargs", "sudo", "id")
         with open(self.tree.path("README.md")) as readme:
             section = readme.read().split("\n## Install\n")[1].split("\n## ")[0]
         self.commands = [line[4:].split("  #")[0].split(" <")[0].strip() for line in section.splitlines()
@@ -245,13 +245,18 @@ class FrontDoor(unittest.TestCase):
         self.tree.write("out/install_manifest.txt", "/usr/local/bin/vessora\n")
         return self.tree.run("bash", "scripts/front-door", env=dict(env, VESSORA_THROWAWAY_ROOT=TOKEN), mark={})
 
-    def test_it_runs_every_command_of_the_install_section_in_order(self):
-        status, output, logged = self.run_it()
-        self.assertEqual(status, 0, output)
+    def test_it_runs_every_command_of_the_install_section_in_order_as_root_and_as_a_user(self):
         self.assertGreater(len(self.commands), 10)
-        # Each as the stand-in saw it: its words after the shell's expansions.
-        self.assertEqual([line.split()[:2] for line in logged], [command.split()[:2] for command in self.commands],
-                         output)
+        self.assertGreater(len([command for command in self.commands if command.startswith("sudo ")]), 5)
+        # Each as the stand-in saw it: its words after the shell's expansions,
+        # sudo left out as root, and run by the stand-in sudo as a user.
+        ran = [command.split()[1:3] if command.startswith("sudo ") else command.split()[:2]
+               for command in self.commands]
+        for user in ("", "1000"):
+            with self.subTest(user=user or "root"):
+                status, output, logged = self.run_it(STANDIN_UID=user)
+                self.assertEqual(status, 0, output)
+                self.assertEqual([line.split()[:2] for line in logged], ran, output)
 
     def test_a_command_that_fails_fails_it_naming_the_command_and_nothing_after_it_runs(self):
         failing = self.commands.index("cmake --build out")

@@ -15,11 +15,13 @@ from support.build import BUILD, SOURCE
 # HALF_INSTALLED names half configured), as
 # dpkg-buildpackage and sbuild it leaves an empty package, as id it says
 # the user is STANDIN_UID where that is set, and as sudo it runs its
-# command (with the stand-ins on PATH), or for -l says whether it may
-# (not where SUDO_REFUSES is set).
+# command (with the stand-ins on PATH; the variables that --preserve-env
+# names are kept, as all are), or for -l says whether it may (not where
+# SUDO_REFUSES is set).
 STANDIN = r"""#!/bin/bash
 if [ "${0##*/}" = sudo ]; then
     [ "$1" != -l ] || { [ -z "${SUDO_REFUSES:-}" ]; exit; }
+    [[ $1 != --preserve-env=* ]] || shift
     exec "$@"
 fi
 if [ "${0##*/}" = id ] && [ -n "${STANDIN_UID:-}" ] && [ "$*" = -u ]; then echo "$STANDIN_UID"; exit 0; fi

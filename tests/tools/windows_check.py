@@ -153,9 +153,13 @@ def state():
 
 def values(view):
     """The uninstall entry's values in the registry's 64- or 32-bit view,
-    or None where it has none."""
+    or None where it has none; any other failure of reg fails the check,
+    with what reg said."""
     done = run(WINE, "reg", "query", UNINSTALL_KEY, "/reg:%d" % view, check=False)
     if done.returncode != 0:
+        said = done.stdout + done.stderr
+        assert "Unable to find the specified registry key" in said, \
+            "reg query %s failed (status %d): %s" % (UNINSTALL_KEY, done.returncode, said)
         return None
     found = (line.split(None, 2) for line in done.stdout.splitlines() if line.startswith("    "))
     return {parts[0]: parts[2] if len(parts) > 2 else "" for parts in found}
