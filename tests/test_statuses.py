@@ -97,7 +97,7 @@ class TestScript(unittest.TestCase):
              "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s" % JOBS,
              "cmake -S . -B build/asan -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON -DVESSORA_SANITIZE=ON",
              "cmake --build build/asan -j %s" % JOBS,
-             "ctest --test-dir build/asan --output-on-failure --no-tests=error -j %s" % JOBS,
+             "ctest --test-dir build/asan --output-on-failure --no-tests=error -j %s -LE any_build" % JOBS,
              "fuzz --execs 5000"]
     # The packages' steps, by how their lines begin.
     PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
