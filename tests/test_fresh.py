@@ -51,6 +51,12 @@ class FreshScript(unittest.TestCase):
         with open(downloads) as downloaded:
             self.assertEqual(downloaded.read(), "base.deb\n")
         self.assertEqual(self.roots(), [])
+        # A run that makes its cache a link to a folder of this machine's
+        # leaves nothing of that folder in the shared cache.
+        elsewhere = self.runs.tree.path("elsewhere")
+        self.runs.tree.write("elsewhere/apt/archives/planted.deb", "")
+        self.assertEqual(self.fresh("rm -r /var/cache && ln -s %s /var/cache" % elsewhere)[0], 0)
+        self.assertEqual(os.listdir(os.path.join(self.runs.clone, "build", "apt-cache")), ["base.deb"])
 
     def test_killed_it_leaves_nothing_running_and_the_next_run_removes_its_root(self):
         marker = "61.%d" % os.getpid()  # the command's own sleep, to be found by

@@ -167,7 +167,7 @@ mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
 echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
 echo root:x:0: >"$root/etc/group"
 for link in bin lib lib64; do ln -s usr/$link "$root/$link"; done
-for program in bash env setpriv sleep touch mount umount; do
+for program in bash env setpriv sleep touch mount umount rm ln; do
     path=$(command -v $program)
     cp "$path" "$root/usr/bin/"
     for library in $(ldd "$path" | grep -o '/[^ ]*'); do
