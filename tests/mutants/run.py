@@ -57,52 +57,80 @@ def plant(mutant, tree):
     return True
 
 
-def try_one(mutant, planted=True):
-    """(verdict, log): caught, got through, no longer applies, or not
-    checked.  Unplanted, its check is run on the tree as it is, where it
-    must pass: else a check that fails for another reason would pass any
-    fault as caught."""
-    folder = os.path.join(WORK[0], mutant.name if planted else "clean-" + mutant.name)
+def prepare(folder, mutant, builds):
+    """A copy of the tree in folder, with the mutant's fault planted where
+    one is given, and a build of its own of the targets named in builds;
+    (tree, build, log), or (verdict, None, log) where it cannot be checked."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     log = os.path.join(folder, "log")
-    lacking = missing(mutant)
-    if lacking:
-        return "not checked here (it needs %s)" % ", ".join(lacking), log
     tree = os.path.join(folder, "tree")
     copy_of_the_tree(tree)
     # The browsers' driver, which npm put beside the tests (and git ignores).
     driver = os.path.join(SOURCE, "tests", "web", "node_modules")
     if os.path.isdir(driver):
         os.symlink(driver, os.path.join(tree, "tests", "web", "node_modules"))
-    if planted and not plant(mutant, tree):
-        return "no longer applies (%s no longer holds its text once)" % mutant.path, log
-    env = dict(os.environ, PYTHONPATH=os.path.join(tree, "tests"), VESSORA_BUILD=BUILD)
+    if mutant and not plant(mutant, tree):
+        return "no longer applies (%s no longer holds its text once)" % mutant.path, None, log
+    if not builds:
+        return tree, BUILD, log
+    build = os.path.join(folder, "build")
     with open(log, "w") as out:
-        if mutant.builds:
-            build = os.path.join(folder, "build")
-            env["VESSORA_BUILD"] = build
-            for command in (["cmake", "-S", tree, "-B", build, "-DVESSORA_TESTS=ON"],
-                            ["cmake", "--build", build, "-j", "2"] + [w for t in mutant.builds for w in ("--target", t)]):
-                if subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env,
-                                  timeout=CHECK_SECONDS).returncode != 0:
-                    return "not checked: the copy's build failed", log
+        for command in (["cmake", "-S", tree, "-B", build, "-DVESSORA_TESTS=ON"],
+                        ["cmake", "--build", build, "-j", "2"] + [w for t in builds for w in ("--target", t)]):
+            if subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=dict(os.environ, VESSORA_BUILD=build),
+                              timeout=CHECK_SECONDS).returncode != 0:
+                return "not checked: the copy's build failed", None, log
+    return tree, build, log
+
+
+def check(mutant, tree, build, log):
+    """The mutant's check in the tree given, with the build given: its status."""
+    env = dict(os.environ, PYTHONPATH=os.path.join(tree, "tests"), VESSORA_BUILD=build)
+    with open(log, "a") as out:
         out.write("$ %s\n" % " ".join(mutant.check))
         out.flush()
         try:
-            status = subprocess.run(mutant.check, cwd=tree, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, env=env, timeout=CHECK_SECONDS).returncode
+            return subprocess.run(mutant.check, cwd=tree, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.STDOUT, env=env, timeout=CHECK_SECONDS).returncode
         except subprocess.TimeoutExpired:
-            status = "timed out"
-    if not planted:
-        if status != 0:
-            return "FAILS WITHOUT THE FAULT", log
-        shutil.rmtree(folder, ignore_errors=True)
-        return "passes without the fault", log
-    if status == 0:
+            return "timed out"
+
+
+def try_one(mutant):
+    """(verdict, log): caught, got through, no longer applies, or not checked."""
+    folder = os.path.join(WORK[0], mutant.name)
+    lacking = missing(mutant)
+    if lacking:
+        return "not checked here (it needs %s)" % ", ".join(lacking), os.path.join(folder, "log")
+    tree, build, log = prepare(folder, mutant, mutant.builds)
+    if build is None:
+        return tree, log
+    if check(mutant, tree, build, log) == 0:
         return "GOT THROUGH", log
     shutil.rmtree(folder, ignore_errors=True)
     return "caught", log
+
+
+def try_clean(mutants, pool):
+    """Each check once on a copy of the tree as it is, where it must pass:
+    else a check that fails for another reason would pass any fault as
+    caught.  One copy for all, with one build of every target that a
+    check needs built; [(verdict, log)], one a check."""
+    mutants = [m for m in mutants if not missing(m)]
+    folder = os.path.join(WORK[0], "clean")
+    tree, build, log = prepare(folder, None, sorted({t for m in mutants for t in m.builds}))
+    if build is None:
+        return [(tree, log)] * len(mutants)
+
+    def one(mutant):
+        own = os.path.join(folder, "log-" + mutant.name)
+        return ("passes without the fault" if check(mutant, tree, build if mutant.builds else BUILD, own) == 0
+                else "FAILS WITHOUT THE FAULT"), own
+    verdicts = list(pool.map(one, mutants))
+    if all(verdict == "passes without the fault" for verdict, _ in verdicts):
+        shutil.rmtree(folder, ignore_errors=True)
+    return verdicts
 
 
 def main():
@@ -120,7 +148,8 @@ def main():
     clean = list({(tuple(m.check), m.builds): m for m in mutants}.values())
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         verdicts = list(pool.map(try_one, mutants))
-        baselines = list(pool.map(lambda mutant: try_one(mutant, planted=False), clean))
+        baselines = try_clean(clean, pool)
+        clean = [m for m in clean if not missing(m)]
     bad = []
     labelled = [(m.name, m, v) for m, v in zip(mutants, verdicts)] + \
         [("(its check, clean) " + m.name, m, v) for m, v in zip(clean, baselines)]
