@@ -69,15 +69,18 @@ class CiRun(unittest.TestCase):
         self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/front-door")
         self.assertEqual(self.command(self.AS_ROOT), "scripts/ci")
         self.tree.copy("scripts/ci", "scripts/library.sh", "scripts/packages.sh")
-        steps = ["test", "mutants", "windows", "web"]
+        # In order, but for the Windows check, which runs beside the planted
+        # faults: a step that fails stops what comes after them both.
+        steps = ["test", "windows", "mutants", "web"]
         for step in steps:
             self.tree.stand_in(step, at="scripts/" + step)
-        for failing in [""] + steps:
+        for failing, ran in (("", steps), ("test", steps[:1]), ("windows", steps[:3]), ("mutants", steps[:3]),
+                             ("web", steps)):
             with self.subTest(failing=failing):
                 status, output, logged = self.tree.run("bash", "scripts/ci", env={"STANDIN_FAIL": failing})
-                ran = [line.split()[0] for line in logged]
-                self.assertEqual((status != 0, ran), (bool(failing), steps[:steps.index(failing) + 1] if failing
-                                                      else steps), output)
+                self.assertEqual((status != 0 and re.search(r"ci: scripts/%s.* failed \(status 7\)" % failing, output)
+                                  is not None,
+                                  sorted(line.split()[0] for line in logged)), (bool(failing), sorted(ran)), output)
                 self.assertEqual(len(re.findall(r"^ci: scripts/.* \d+ s$", output, re.M)), len(ran), output)
         # .ci/run's own table, at its end: the checks, the root's steps, the runs.
         output = self.tree.run("bash", ".ci/run")[1]
