@@ -179,8 +179,13 @@ class FreshScript(unittest.TestCase):
         parent = self.runs.tree.path("open")
         os.mkdir(parent)
         os.chmod(parent, 0o777)
+        grouped = self.runs.tree.path("grouped")
+        os.mkdir(grouped)
+        os.chown(grouped, 0, 65534)
+        os.chmod(grouped, 0o775)
         cases = {"a clone of a user's": self.runs.clone, "a folder above it that all may write":
-                 self.runs.make_clone("open/clone")}
+                 self.runs.make_clone("open/clone"),
+                 "a folder above it that another group may write": self.runs.make_clone("grouped/clone")}
         subprocess.run(["chown", "-R", "65534:65534", self.runs.clone], check=True, timeout=30)
         for case, clone in cases.items():
             with self.subTest(case):
@@ -233,11 +238,14 @@ class FreshScript(unittest.TestCase):
                                  r".* has only 0 MB free" % small)
 
     # What the command checks in its root: CI and the project's own CI's
-    # VESSORA_CI as the run was given them, the limit in minutes on the
-    # timeout that holds it, and nothing of this machine in sight (its old
-    # root unmounted, the scratch tree not there).
+    # VESSORA_CI as the run was given them, the mark of a root made for the
+    # run passing its own check (so the steps kept for such a root run
+    # there), the limit in minutes on the timeout that holds it, and nothing
+    # of this machine in sight (its old root unmounted, the scratch tree not
+    # there).
     WHAT_REACHES_THE_ROOT = r"""
 [ "${CI:-}" = "%(ci)s" ] || { echo "CI is '${CI:-}'"; exit 11; }
+. scripts/library.sh && made_for_this_run || { echo "the mark fails its own check"; exit 16; }
 [ "${VESSORA_CI:-}" = "%(ci)s" ] || { echo "VESSORA_CI is '${VESSORA_CI:-}'"; exit 15; }
 limited=no
 for line in /proc/[0-9]*/cmdline; do

@@ -147,10 +147,10 @@ def mounts_under(path):
 
 class FreshClone:
     """A clone of this tree in a scratch tree, with the working tree's
-    scripts/fresh, library.sh and packages.sh, and a stand-in mmdebstrap that makes a
-    root of this machine's own bash and a few programs; scripts/fresh needs
-    root.  The test that makes one fails if a mount under the scratch tree
-    outlives it."""
+    scripts/fresh, library.sh and packages.sh committed, and a stand-in
+    mmdebstrap that makes a root of this machine's own bash and a few
+    programs; scripts/fresh needs root.  The test that makes one fails if a
+    mount under the scratch tree outlives it."""
 
     MMDEBSTRAP = r"""#!/bin/bash
 set -euo pipefail
@@ -167,7 +167,7 @@ mkdir -p "$root"/{etc,proc,sys,dev,src,usr/bin,usr/lib,usr/lib64,tmp,root}
 echo root:x:0:0:root:/root:/bin/bash >"$root/etc/passwd"
 echo root:x:0: >"$root/etc/group"
 for link in bin lib lib64; do ln -s usr/$link "$root/$link"; done
-for program in bash env setpriv sleep touch mount umount rm ln; do
+for program in bash env setpriv sleep touch mount umount rm ln stat cat; do
     path=$(command -v $program)
     cp "$path" "$root/usr/bin/"
     for library in $(ldd "$path" | grep -o '/[^ ]*'); do
@@ -213,6 +213,10 @@ exit $status
         subprocess.run(["git", "clone", "--quiet", SOURCE, clone], check=True, timeout=60)
         for script in ("scripts/fresh", "scripts/library.sh", "scripts/packages.sh"):
             shutil.copy2(os.path.join(SOURCE, script), os.path.join(clone, script))
+        # Committed, so that the clone a run makes in its root has them too.
+        subprocess.run(["git", "-C", clone, "-c", "user.name=vessora tests", "-c", "user.email=tests@invalid",
+                        "commit", "--quiet", "--allow-empty", "--all", "--message", "the working tree's scripts"],
+                       check=True, timeout=60)
         return clone
 
     def fresh(self, *command, clone=None, env=None):
