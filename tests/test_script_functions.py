@@ -138,6 +138,22 @@ class InstallMissing(unittest.TestCase):
 class WebDriver(unittest.TestCase):
     """install_web_driver, with a Node.js that says its version."""
 
+    def test_it_installs_again_once_the_lock_has_changed_and_not_before(self):
+        tree = Scratch(self)
+        tree.copy("scripts/library.sh", "scripts/packages.sh", "tests/web/package-lock.json")
+        tree.stand_in("npm")
+        lock = tree.path("tests/web/package-lock.json")
+        installed = tree.path("tests/web/node_modules/.package-lock.json")
+        tree.write("tests/web/node_modules/.package-lock.json", "")
+        ran = []
+        for lock_seconds, installed_seconds in ((1000, 2000), (3000, 2000)):
+            os.utime(lock, (lock_seconds, lock_seconds))
+            os.utime(installed, (installed_seconds, installed_seconds))
+            status, output, logged = tree.run("bash", "-c", ". scripts/library.sh && install_web_driver")
+            self.assertEqual(status, 0, output)
+            ran.append([line.split()[:2] for line in logged])
+        self.assertEqual(ran, [[], [["npm", "ci"]]])
+
     def test_a_node_older_than_the_driver_asks_for_is_named_with_the_version_it_needs(self):
         with open(os.path.join(SOURCE, "tests", "web", "package-lock.json")) as lock:
             needs = json.load(lock)["packages"]["node_modules/puppeteer-core"]["engines"]["node"]

@@ -28,6 +28,17 @@ class ShellOptions(unittest.TestCase):
                                 "%s neither sets -euo pipefail nor says why not" % script)
 
 
+class CheckStatuses(unittest.TestCase):
+    def test_it_fails_when_the_checks_it_runs_fail(self):
+        tree = Scratch(self)
+        tree.copy("scripts/check-statuses", "scripts/library.sh", "scripts/packages.sh")
+        tree.stand_in("dpkg-query", "python3")
+        for failing in ("", "python3 tests/test_statuses.py"):
+            with self.subTest(failing=failing):
+                status, output, logged = tree.run("bash", "scripts/check-statuses", env={"STANDIN_FAIL": failing})
+                self.assertEqual((status, logged[-1]), (7 if failing else 0, "python3 tests/test_statuses.py"), output)
+
+
 class CiRun(unittest.TestCase):
     """.ci/run: these checks first, then two runs of scripts/fresh side by
     side, as root (the suite, its planted faults and the Windows check) and

@@ -147,7 +147,8 @@ class CiGate(unittest.TestCase):
 
 class Mutants(unittest.TestCase):
     """scripts/mutants' runner fails naming a fault its check no longer
-    catches, one whose edit no longer applies, and one whose check fails
+    catches, one whose edit no longer applies (its text gone, or now in
+    two places, where it is not applied), and one whose check fails
     without it; it passes one that is caught."""
 
     TABLE = """from collections import namedtuple
@@ -157,6 +158,8 @@ MUTANTS = [
            "its check fails on it"),
     Mutant("got-through", "README.md", "## Install", "## Setup", ["true"], "its check no longer fails"),
     Mutant("stale", "README.md", "text that is not there", "", ["true"], "its file changed"),
+    Mutant("twice", "README.md", "\\n## ", "\\n# ", ["grep", "-q", "^## Install", "README.md"],
+           "its text is in two places now"),
     Mutant("broken-check", "README.md", "## Install", "## Setup", ["false"], "its check fails anyway"),
 ]
 """
@@ -173,9 +176,10 @@ MUTANTS = [
         self.assertRegex(said, r"caught +caught")
         self.assertRegex(said, r"got-through +GOT THROUGH")
         self.assertRegex(said, r"stale +no longer applies")
+        self.assertRegex(said, r"twice +no longer applies")
         self.assertRegex(said, r"\(its check, clean\) broken-check +FAILS WITHOUT THE FAULT")
-        self.assertIn("3 of 4 faults were not caught, or their checks fail without them: got-through, stale, "
-                      "broken-check", said)
+        self.assertIn("4 of 5 faults were not caught, or their checks fail without them: got-through, stale, "
+                      "twice, broken-check", said)
 
 
 # unittest's own main, not the suite's runner: the runner is among the
