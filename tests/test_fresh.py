@@ -10,10 +10,10 @@ import unittest
 
 from support import runner
 from support.deadlines import wait_for
-from support.scratch import FreshClone
+from support.scratch import ROOT_WITH_NAMESPACES, WITHOUT_THEM, FreshClone
 
 
-@unittest.skipUnless(os.geteuid() == 0, "scripts/fresh needs root")
+@unittest.skipUnless(ROOT_WITH_NAMESPACES, WITHOUT_THEM)
 class FreshScript(unittest.TestCase):
     def setUp(self):
         self.runs = FreshClone(self)

@@ -17,7 +17,11 @@ import unittest
 from support import runner
 from support.build import BUILD, SOURCE
 from support.deadlines import wait_for
-from support.sandbox import XDG_HOMES
+from support.sandbox import XDG_HOMES, namespaces_here
+
+# Where the kernel gives none, the sandbox runs without them, and cannot
+# make these cases good (its fallback has a case of its own below).
+NAMESPACES_ONLY = unittest.skipUnless(namespaces_here(), "the kernel gives no namespaces here (a plain chroot)")
 
 SANDBOX = [sys.executable, os.path.join(SOURCE, "tests", "support", "sandbox.py"), "run"]
 
@@ -56,6 +60,7 @@ class Sandbox(unittest.TestCase):
                 self.assertRegex(said, r"sandbox: the test left pid \d+ running, which is killed: sleep %s" % marker)
                 wait_for(lambda: not running("sleep\0" + marker), timeout=10, what="the sleep to be gone")
 
+    @NAMESPACES_ONLY
     def test_what_it_runs_ends_with_what_started_it_killed_outright(self):
         marker = "87%d" % os.getpid()  # the test's own sleep, to be found by
         # What starts the sandbox, as ctest does, and is then killed outright.
@@ -67,6 +72,7 @@ class Sandbox(unittest.TestCase):
         starter.wait()
         wait_for(lambda: not running("sleep\0" + marker), timeout=10, what="the sleep to end with its starter")
 
+    @NAMESPACES_ONLY
     def test_its_network_and_folders_are_its_own(self):
         # A display taken on the machine, its abstract socket held here.
         held = socket.socket(socket.AF_UNIX)

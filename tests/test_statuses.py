@@ -12,7 +12,7 @@ import unittest
 
 from support import runner
 from support.build import SOURCE
-from support.scratch import TOKEN, FreshClone, Scratch, packages
+from support.scratch import ROOT_WITH_NAMESPACES, TOKEN, WITHOUT_THEM, FreshClone, Scratch, packages
 
 SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.join(SOURCE, "scripts"))] +
                  [".ci/run"])
@@ -142,8 +142,8 @@ class TestScript(unittest.TestCase):
         """The steps, where scripts/fresh's mark and its token say this is a
         root made for this run (as root alone can show: a mount namespace
         of the test's own holds the mark)."""
-        if os.geteuid() != 0:
-            self.skipTest("only root can show a root made for the run")
+        if not ROOT_WITH_NAMESPACES:
+            self.skipTest(WITHOUT_THEM)
         return self.steps(dict(env or {}, VESSORA_THROWAWAY_ROOT=TOKEN), mark or {})
 
     def test_every_step_runs_in_order(self):
@@ -163,14 +163,14 @@ class TestScript(unittest.TestCase):
         # The stand-in npm answers, and so stands for Debian's package.
         steps = (packages("VIEWER_PACKAGES") | packages("TEST_PACKAGES") | packages("FUZZ_PACKAGES")) - {"npm"}
         self.assertEqual(asked(), steps)
-        if os.geteuid() == 0:
+        if ROOT_WITH_NAMESPACES:
             self.assertEqual(asked(env={"VESSORA_THROWAWAY_ROOT": TOKEN}, mark={}),
                              steps | packages("PACKAGE_PACKAGES"))
 
     def test_without_the_mark_of_a_root_made_for_the_run_no_root_step_runs(self):
         cases = [("a variable alone", {"VESSORA_THROWAWAY_ROOT": "yes"}, None),
                  ("a token alone", {"VESSORA_THROWAWAY_ROOT": TOKEN}, None)]
-        if os.geteuid() == 0:
+        if ROOT_WITH_NAMESPACES:
             cases += [("another run's mark", {"VESSORA_THROWAWAY_ROOT": TOKEN}, {"content": TOKEN[::-1]}),
                       ("a mark of a user's", {"VESSORA_THROWAWAY_ROOT": TOKEN}, {"owner": "65534"}),
                       ("a mark a group may write", {"VESSORA_THROWAWAY_ROOT": TOKEN}, {"mode": "664"}),
@@ -211,8 +211,8 @@ exec bash scripts/test
 """
 
     def test_a_step_that_fails_for_want_of_space_says_so(self):
-        if os.geteuid() != 0:
-            self.skipTest("only root can make a small disk")
+        if not ROOT_WITH_NAMESPACES:
+            self.skipTest(WITHOUT_THEM)
         # A build that fills the disk, as a compiler's output would.
         self.tree.write("bin/cmake", '#!/bin/bash\nhead -c 1G /dev/zero >filled 2>/dev/null\nexit 1\n')
         status, output, _ = self.tree.run("unshare", "--mount", "bash", "-c", self.ON_A_SMALL_DISK, "small",
@@ -254,8 +254,8 @@ class FrontDoor(unittest.TestCase):
                          if line.startswith("    ")]
 
     def run_it(self, **env):
-        if os.geteuid() != 0:
-            self.skipTest("only root can show a root made for the run")
+        if not ROOT_WITH_NAMESPACES:
+            self.skipTest(WITHOUT_THEM)
         self.tree.write("out/install_manifest.txt", "/usr/local/bin/vessora\n")
         return self.tree.run("bash", "scripts/front-door", env=dict(env, VESSORA_THROWAWAY_ROOT=TOKEN), mark={})
 
@@ -286,7 +286,7 @@ class FrontDoor(unittest.TestCase):
         self.assertEqual(self.tree.run("bash", "scripts/front-door", env={"VESSORA_CI": "yes"})[0], 1)
 
 
-@unittest.skipUnless(os.geteuid() == 0, "scripts/fresh needs root")
+@unittest.skipUnless(ROOT_WITH_NAMESPACES, WITHOUT_THEM)
 class FreshStatus(unittest.TestCase):
     def test_the_command_s_status_is_the_run_s(self):
         fresh = FreshClone(self)

@@ -19,6 +19,7 @@ import tempfile
 from support.build import CLOSE_WINDOW
 from support.children import adopt_orphans, ended, marked, run, spawn
 from support.deadlines import wait_for
+from support.sandbox import namespaces_here
 from support.texts import TITLE
 from support.xserver import START_SECONDS, STOP_SECONDS, Display, alive_and, wait_answering, write_authority
 
@@ -30,8 +31,9 @@ NOBODY = 65534
 
 def _contained(command):
     """command in a PID namespace of its own, where this process may make
-    one: when it ends, the kernel ends everything in it."""
-    if os.geteuid() == 0:
+    one (root, but not in a plain chroot): when it ends, the kernel ends
+    everything in it."""
+    if os.geteuid() == 0 and namespaces_here():
         # The namespace's first process takes no signal it has no handler
         # for, so it is a shell that waits, not the compositor (weston's
         # Xwayland, for one, says it is ready by a signal to its parent).

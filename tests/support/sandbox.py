@@ -22,6 +22,7 @@ own and an X server on a free display, and what it leaves running is
 named, killed and fails it there too (under CI, no namespaces fail it).
 """
 import fcntl
+import functools
 import os
 import socket
 import struct
@@ -204,6 +205,13 @@ def _namespaces():
     extra = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
     made = subprocess.run(_unshare(extra) + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return extra if made.returncode == 0 else None
+
+
+@functools.lru_cache(maxsize=None)
+def namespaces_here():
+    """Whether this machine gives this user the namespaces a sandbox is
+    made of: not in a plain chroot, nor where user namespaces are off."""
+    return _namespaces() is not None
 
 
 def _unconfined(display, command):
