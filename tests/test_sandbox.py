@@ -106,7 +106,7 @@ class Sandbox(unittest.TestCase):
             stand_in.write("#!/bin/sh\necho 'unshare: cannot change root filesystem propagation' >&2\nexit 1\n")
         os.chmod(os.path.join(refused, "unshare"), 0o755)
         marker = "88%d" % os.getpid()  # the test's own sleep, to be found by
-        leaving = "echo \"$HOME $XDG_CACHE_HOME\"; setsid sh -c 'sleep %s' &" % marker
+        leaving = "echo \"$HOME $XDG_CACHE_HOME $VESSORA_UNCONFINED\"; setsid sh -c 'sleep %s' &" % marker
         env = {name: value for name, value in os.environ.items() if name != "CI"}
         env["PATH"] = refused + os.pathsep + env["PATH"]
         status, said = sandboxed("sh", "-c", leaving, env=env)
@@ -114,7 +114,8 @@ class Sandbox(unittest.TestCase):
         self.assertIn("gives this test no namespaces of its own", said)
         self.assertRegex(said, r"sandbox: the test left pid \d+ running, which is killed: sleep %s" % marker)
         wait_for(lambda: not running("sleep\0" + marker), timeout=10, what="the sleep to be gone")
-        home, cache = re.search(r"^(/\S+) (/\S+)$", said, re.M).groups()
+        # Said to the test (a browser's sandbox cannot start there either).
+        home, cache = re.search(r"^(/\S+) (/\S+) yes$", said, re.M).groups()
         self.assertNotEqual(home, os.environ.get("HOME"))
         self.assertTrue(cache.startswith(home + "/") and not os.path.exists(home), (home, cache))
         # Under CI, no namespaces fail the test before it runs.

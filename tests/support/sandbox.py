@@ -221,6 +221,9 @@ def _unconfined(display, command):
     named, killed and failing it, as this process adopts every orphan of
     what it started."""
     adopt_orphans()
+    # Said to what it runs: a browser's own sandbox, made of the namespaces
+    # the kernel refused here, cannot start either.
+    os.environ["VESSORA_UNCONFINED"] = "yes"
     with tempfile.TemporaryDirectory(prefix="vessora-sandbox-") as own:
         home, runtime = os.path.join(own, "home"), os.path.join(own, "runtime")
         os.makedirs(home, mode=0o700)

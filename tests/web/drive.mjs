@@ -40,7 +40,10 @@ const { launch = {}, steps } = JSON.parse(await new Promise((done) => {
 }));
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
-const root = process.getuid?.() === 0; // Chromium will not start as root inside its sandbox
+// Chromium will not start as root inside its sandbox, nor where the kernel
+// gives no namespaces (a plain chroot), which its sandbox is made of, as the
+// suite's sandbox says where it runs a test without them.
+const unsandboxed = process.getuid?.() === 0 || process.env.VESSORA_UNCONFINED === "yes";
 // Each browser's window is sized at launch, and puppeteer leaves its viewport
 // alone (defaultViewport null): setting one through Firefox's BiDi takes a
 // command (screen orientation) that Debian's older Firefox ESR lacks.
@@ -48,7 +51,7 @@ const browser = await puppeteer.launch(kind === "chrome" ? {
     browser: "chrome", executablePath, headless: true, defaultViewport: null,
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--no-first-run", "--window-size=800,800",
-           ...(root ? ["--no-sandbox"] : []), ...(launch.args || [])],
+           ...(unsandboxed ? ["--no-sandbox"] : []), ...(launch.args || [])],
 } : {
     browser: "firefox", executablePath, headless: false, defaultViewport: null, args: ["--width=800", "--height=800"],
     extraPrefsFirefox: { "browser.shell.checkDefaultBrowser": false, "datareporting.policy.dataSubmissionEnabled": false,
