@@ -116,7 +116,7 @@ class Compositor(Display):
         env = {"PATH": os.environ["PATH"], "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
                "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1"}
         command = ["sway", "-c", config]
-        if os.geteuid() == 0:
+        if os.geteuid() == 0:  # as nobody, in a runtime folder of nobody's (__enter__)
             os.chown(self.runtime, NOBODY, NOBODY)
             command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + command
         return command, env
@@ -153,7 +153,11 @@ class Compositor(Display):
 
     def __enter__(self):
         adopt_orphans()
-        self.runtime = tempfile.mkdtemp(prefix="vessora-%s-" % self.kind)
+        # sway, which refuses root, runs as nobody, who must reach its
+        # runtime folder: it is in /tmp (the sandbox's own), not in the
+        # build, which may lie in a home that nobody may enter (/root).
+        as_nobody = self.kind == "sway" and os.geteuid() == 0
+        self.runtime = tempfile.mkdtemp(prefix="vessora-%s-" % self.kind, dir="/tmp" if as_nobody else None)
         os.chmod(self.runtime, 0o700)
         self.said = os.path.join(self.runtime, "said")
         self.reported = os.path.join(self.runtime, "environment")
