@@ -106,7 +106,11 @@ class Sandbox(unittest.TestCase):
             stand_in.write("#!/bin/sh\necho 'unshare: cannot change root filesystem propagation' >&2\nexit 1\n")
         os.chmod(os.path.join(refused, "unshare"), 0o755)
         marker = "88%d" % os.getpid()  # the test's own sleep, to be found by
-        leaving = "echo \"$HOME $XDG_CACHE_HOME $VESSORA_UNCONFINED\"; setsid sh -c 'sleep %s' &" % marker
+        # Its output elsewhere, so that a sleep left running cannot hold the
+        # test's pipe open; and gone with the test, whatever it found.
+        leaving = "echo \"$HOME $XDG_CACHE_HOME $VESSORA_UNCONFINED\"; " \
+                  "setsid sh -c 'sleep %s' >/dev/null 2>&1 &" % marker
+        self.addCleanup(lambda: [os.kill(int(pid), 9) for pid in running("sleep\0" + marker)])
         env = {name: value for name, value in os.environ.items() if name != "CI"}
         env["PATH"] = refused + os.pathsep + env["PATH"]
         status, said = sandboxed("sh", "-c", leaving, env=env)

@@ -199,13 +199,15 @@ class WebPage(unittest.TestCase):
     def test_a_burst_of_requests_is_one_frame_and_frames_drawn_at_once_are_whole(self):
         steps = self.opened(SMALLEST, {"screenshot": self.shot("first")}, {"evaluate": SETTLED},
                             {"evaluate": KEY_BURST}, {"evaluate": SETTLED},
-                            {"evaluate": "window.vessora.drawFrames(3)"}, {"screenshot": self.shot("at-once")})
-        (before, _, after, _), said = browse("chrome", steps)
+                            {"evaluate": "window.vessora.drawFrames(3)"}, {"evaluate": SETTLED},
+                            {"screenshot": self.shot("at-once")})
+        (before, _, after, _, _), said = browse("chrome", steps)
         self.assertEqual(after, before + 1, "five requests before a refresh: one frame")
         # Each of the frames drawn at once clears its depth as well as its colour.
         first, at_once = Image.load(self.shot("first")), Image.load(self.shot("at-once"))
         self.assertGreater(first.differing(at_once), 0, "the burst turned the mug")
-        steps = self.opened(SMALLEST, {"evaluate": "window.vessora.drawFrames(3)"},
+        # Shot once they are on the screen, not while the one before is.
+        steps = self.opened(SMALLEST, {"evaluate": "window.vessora.drawFrames(3)"}, {"evaluate": SETTLED},
                             {"screenshot": self.shot("again")})
         browse("chrome", steps)
         self.assertTrue(Image.load(self.shot("again")).rgb == first.rgb, "frames drawn at once differ from the first")
