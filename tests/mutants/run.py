@@ -144,11 +144,13 @@ def main():
     unknown = set(args.names) - {m.name for m in mutants}
     if unknown:
         sys.exit("mutants: no such fault: " + ", ".join(sorted(unknown)))
-    # Each check once on the tree as it is, beside every fault.
+    # Each check once on the tree as it is, beside every fault: its copy
+    # and build are made while the faults' checks run, not after them.
     clean = list({(tuple(m.check), m.builds): m for m in mutants}.values())
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        baselines = pool.submit(try_clean, clean, pool)
         verdicts = list(pool.map(try_one, mutants))
-        baselines = try_clean(clean, pool)
+        baselines = baselines.result()
         clean = [m for m in clean if not missing(m)]
     bad = []
     labelled = [(m.name, m, v) for m, v in zip(mutants, verdicts)] + \
