@@ -42,9 +42,14 @@ install_missing() {
     local log=build/apt.log
     mkdir -p build || return
     echo "Installing ${missing[*]} (apt's log: $log)"
-    if ! { apt_waiting as_root "${apt[@]}" update -qq &&
-        apt_waiting as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
-        tail -n 20 "$log" >&2
+    # One install of this clone's at a time (CI runs scripts side by side),
+    # so that the log shown is this one's: apt takes turns all the same.
+    if ! (
+        flock 9 || exit
+        { apt_waiting as_root "${apt[@]}" update -qq &&
+            apt_waiting as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1 ||
+            { tail -n 20 "$log" >&2; exit 1; }
+    ) 9>>"$log.lock"; then
         echo "vessora: the install of ${missing[*]} failed (apt's log: $log)" >&2
         return 1
     fi

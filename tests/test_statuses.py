@@ -88,12 +88,12 @@ class CiRun(unittest.TestCase):
         self.assertEqual(self.command(self.AS_A_USER), "--as-user scripts/front-door")
         self.assertEqual(self.command(self.AS_ROOT), "scripts/ci")
         self.tree.copy("scripts/ci", "scripts/library.sh", "scripts/packages.sh")
-        # In order, but for the Windows check, which runs beside the planted
-        # faults: a step that fails stops what comes after them both.
-        steps = ["test", "windows", "mutants", "web"]
+        # In order, but for the Windows check, which runs beside the suite:
+        # a step that fails stops what comes after them both.
+        steps = ["windows", "test", "mutants", "web"]
         for step in steps:
             self.tree.stand_in(step, at="scripts/" + step)
-        for failing, ran in (("", steps), ("test", steps[:1]), ("windows", steps[:3]), ("mutants", steps[:3]),
+        for failing, ran in (("", steps), ("windows", steps[:2]), ("test", steps[:2]), ("mutants", steps[:3]),
                              ("web", steps)):
             with self.subTest(failing=failing):
                 status, output, logged = self.tree.run("bash", "scripts/ci", env={"STANDIN_FAIL": failing})
@@ -113,9 +113,11 @@ class TestScript(unittest.TestCase):
 
     # The suite's steps as whole command lines, warnings as errors and all.
     JOBS = subprocess.run(["nproc"], capture_output=True, text=True, check=True).stdout.strip()
+    # build/test built: the packages' steps begin then, beside the suite.
+    TEST_BUILT = "cmake --build build/test -j %s" % JOBS
     STEPS = ["npm ci --prefix tests/web --ignore-scripts --no-audit --no-fund",
              "cmake -S . -B build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON",
-             "cmake --build build/test -j %s" % JOBS,
+             TEST_BUILT,
              "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s" % JOBS,
              "cmake -S . -B build/asan -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON -DVESSORA_SANITIZE=ON",
              "cmake --build build/asan -j %s" % JOBS,
@@ -146,6 +148,15 @@ class TestScript(unittest.TestCase):
                                 for line in logged if line in self.STEPS or
                                 any(line.startswith(step) for step in self.PACKAGE_STEPS)]
 
+    def streams(self, ran):
+        """The steps that ran, as the two runs they make: the suite's, and
+        the packages' beside it, which begins once build/test is built."""
+        suite = [step for step in ran if step in self.STEPS]
+        beside = [step for step in ran if step not in self.STEPS]
+        if beside:
+            self.assertIn(self.TEST_BUILT, ran[:ran.index(beside[0])], ran)
+        return suite, beside
+
     def in_a_root_made_for_the_run(self, env=None, mark=None):
         """The steps, where scripts/fresh's mark and its token say this is a
         root made for this run (as root alone can show: a mount namespace
@@ -161,7 +172,7 @@ class TestScript(unittest.TestCase):
         # It ends on one verdict, which names what it skipped.
         self.assertRegex(output.splitlines()[-1], r"^test: passed: the suite .*; skipped: the Debian packages' steps")
         status, output, ran = self.in_a_root_made_for_the_run()
-        self.assertEqual((status, ran), (0, self.STEPS + self.PACKAGE_STEPS), output)
+        self.assertEqual((status, self.streams(ran)), (0, (self.STEPS, self.PACKAGE_STEPS)), output)
         self.assertRegex(output.splitlines()[-1], r"^test: passed: the suite .*, and the Debian packages' steps$")
 
     def test_it_installs_only_what_the_steps_it_runs_need(self):
@@ -191,18 +202,23 @@ class TestScript(unittest.TestCase):
                 self.assertIn("the package check is skipped", output)
 
     def test_a_failing_step_fails_the_run_naming_it_whatever_the_shell_options(self):
-        steps = self.STEPS + self.PACKAGE_STEPS
+        # A step that fails stops what comes after it in its own run; the
+        # run beside it goes on to its end (the packages' begins only once
+        # build/test is built).
+        built = self.STEPS.index(self.TEST_BUILT)
+        cases = [(step, (self.STEPS[:i + 1], self.PACKAGE_STEPS if i > built else []))
+                 for i, step in enumerate(self.STEPS)]
+        cases += [(step, (self.STEPS, self.PACKAGE_STEPS[:i + 1])) for i, step in enumerate(self.PACKAGE_STEPS)
+                  if step not in self.PACKAGE_STEPS[:i]]  # fails where it first comes
         for options in self.OPTIONS:
             if options != self.OPTIONS[0]:
                 for script in self.SCRIPTS:
                     self.tree.edit(script, "\n%s\n" % self.OPTIONS[0], "\n%s\n" % options)
-            for i, step in enumerate(steps):
-                if step in steps[:i]:  # fails where it first comes
-                    continue
+            for step, streams in cases:
                 with self.subTest(options=options, failing=step):
                     status, output, ran = self.in_a_root_made_for_the_run({"STANDIN_FAIL": step})
                     self.assertNotEqual(status, 0, output)
-                    self.assertEqual(ran, steps[:i + 1], output)
+                    self.assertEqual(self.streams(ran), streams, output)
                     self.assertRegex(output, r"test: .* failed \(status \d+\)")
             self.tree.copy(*self.SCRIPTS)
 
