@@ -27,7 +27,7 @@ WEB_PACKAGES="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
 # and Node.js with npm for their driver and checker (puppeteer-core and
 # axe-core, from npm).
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
-  libgtest-dev python3 openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
+  libgtest-dev python3 bubblewrap openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
   x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils
   $WEB_PACKAGES chromium firefox-esr nodejs npm"
 # What making and checking the Debian package needs besides the viewer's

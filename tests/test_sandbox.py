@@ -99,12 +99,12 @@ class Sandbox(unittest.TestCase):
         self.assertFalse(os.path.exists(left))
 
     def test_where_the_kernel_gives_no_namespaces_it_says_so_and_leaves_nothing_behind(self):
-        # An unshare that the kernel refuses, as in a plain chroot.
+        # A bwrap that the kernel refuses, as in a plain chroot.
         refused = tempfile.mkdtemp(prefix="refused-", dir=BUILD)
         self.addCleanup(shutil.rmtree, refused)
-        with open(os.path.join(refused, "unshare"), "w") as stand_in:
-            stand_in.write("#!/bin/sh\necho 'unshare: cannot change root filesystem propagation' >&2\nexit 1\n")
-        os.chmod(os.path.join(refused, "unshare"), 0o755)
+        with open(os.path.join(refused, "bwrap"), "w") as stand_in:
+            stand_in.write("#!/bin/sh\necho 'bwrap: Failed to make / slave: Invalid argument' >&2\nexit 1\n")
+        os.chmod(os.path.join(refused, "bwrap"), 0o755)
         marker = "88%d" % os.getpid()  # the test's own sleep, to be found by
         # Its output elsewhere, so that a sleep left running cannot hold the
         # test's pipe open; and gone with the test, whatever it found.

@@ -2,7 +2,7 @@
 
     sandbox.py run [--display] COMMAND...
 
-runs COMMAND in namespaces of its own.  Its own network: the abstract
+runs COMMAND in namespaces of its own, made by bubblewrap.  Its own network: the abstract
 sockets that X servers listen on are the network's, so every display
 number is free there, however many the machine's other programs hold.
 Its own /tmp, /run and /var/lib/xkb, fresh and empty: X servers' locks,
@@ -14,24 +14,22 @@ once COMMAND has ended (whatever session or group it moved to) is named,
 killed and fails the test.  With --display, COMMAND runs with DISPLAY
 naming an X server of its own (xserver.py).
 
-Root makes the namespaces itself; a user makes them inside a user
-namespace of their own, as themselves.  Where the kernel allows none (a
+For a user, they lie inside a user namespace of their own, where the
+user is themselves.  Where the kernel allows none (a
 user without user namespaces, root in a plain chroot), the test says so
 and runs on the machine as it is, with a home and runtime folder of its
 own and an X server on a free display, and what it leaves running is
 named, killed and fails it there too (under CI, no namespaces fail it).
 """
-import fcntl
 import functools
 import os
-import socket
-import struct
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from support.children import adopt_orphans, die_with_parent
+from support.children import adopt_orphans
 from support.xserver import XServer
 
 HERE = os.path.abspath(__file__)
@@ -47,54 +45,36 @@ FRESH_FOLDERS = (("/tmp", "1777"), ("/run", "755"), ("/var/lib/xkb", "755"))
 # the test's are in its HOME, below each name's path there.
 XDG_HOMES = {"XDG_CACHE_HOME": ".cache", "XDG_CONFIG_HOME": ".config", "XDG_DATA_HOME": ".local/share",
              "XDG_STATE_HOME": ".local/state"}
-NAMESPACES = ["--net", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "--mount-proc"]
 
 
 def _kept():
     """The folders the command runs from that lie under a folder made
     fresh (a clone or a build under /tmp or /run): this file's tree, the
-    build, the working folder; each open, to be put back in its place."""
+    build, the working folder; each bound back in its place."""
     candidates = [os.path.dirname(os.path.dirname(os.path.dirname(HERE))), os.environ.get("VESSORA_BUILD"),
                   os.getcwd()]
     under = lambda path, folder: path == folder or path.startswith(folder.rstrip("/") + "/")
     kept = []
     for real in sorted({os.path.realpath(path) for path in candidates if path}):
         if os.path.isdir(real) and any(under(real, fresh) for fresh, _ in FRESH_FOLDERS) and \
-                not any(under(real, path) for path, _ in kept):
-            kept.append((real, os.open(real, os.O_PATH | os.O_DIRECTORY)))
+                not any(under(real, path) for path in kept):
+            kept.append(real)
     return kept
 
 
-def _run_inside(display, command):
-    """As the namespaces' first process, as root of their own: fresh /tmp
-    and /run, with what the command runs from put back in them; the
-    loopback up; then, for a user, as that user again."""
-    kept = _kept()
+def _bubblewrap():
+    """bwrap's command line for the machine of its own: this machine's
+    files as they are, but for fresh folders and what is kept in them; its
+    own network (the loopback up), process numbers (the command's first
+    process its first, which every orphan comes to) and, for a user, user
+    namespace, as that user; gone with what started it."""
+    line = ["bwrap", "--dev-bind", "/", "/", "--proc", "/proc"]
     for folder, mode in FRESH_FOLDERS:
         if os.path.isdir(folder):
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=" + mode, "sandbox", folder], check=True)
-    for path, handle in kept:
-        os.makedirs(path, exist_ok=True)
-        # The handle itself, not the path it names, which is now the fresh folder's.
-        subprocess.run(["mount", "--no-canonicalize", "--bind", "/proc/self/fd/%d" % handle, path], check=True,
-                       pass_fds=(handle,))
-        os.close(handle)
-    _loopback_up()
-    user = os.environ.pop("SANDBOX_USER", None)
-    rest = [sys.executable, HERE, "machine", display] + command
-    if user:
-        uid, gid = user.split(":")
-        os.execvp("unshare", ["unshare", "--user", "--map-user=" + uid, "--map-group=" + gid] + rest)
-    os.execv(sys.executable, rest)
-
-
-def _loopback_up():
-    """A new network has its loopback down: up, as on any machine."""
-    SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP = 0x8913, 0x8914, 0x1
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
-        request = struct.pack("16sH14x", b"lo", 0)
-        flags = struct.unpack("16sH14x", fcntl.ioctl(sock, SIOCGIFFLAGS, request))[1]
-        fcntl.ioctl(sock, SIOCSIFFLAGS, struct.pack("16sH14x", b"lo", flags | IFF_UP))
+            line += ["--perms", mode, "--tmpfs", folder]
+    for path in _kept():
+        line += ["--bind", path, path]
+    return line + ["--unshare-net", "--unshare-pid", "--as-pid-1", "--die-with-parent", "--"]
 
 
 def _reaped():
@@ -194,24 +174,13 @@ def _wait(child):
             return child.returncode if child.returncode >= 0 else 128 - child.returncode
 
 
-def _unshare(extra):
-    return ["unshare"] + extra + NAMESPACES
-
-
-def _namespaces():
-    """What unshare needs besides NAMESPACES to make them here (a user, a
-    user namespace as well), or None where the kernel refuses: a user it
-    gives no user namespace, root in a chroot, whose "/" is no mount."""
-    extra = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
-    made = subprocess.run(_unshare(extra) + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return extra if made.returncode == 0 else None
-
-
 @functools.lru_cache(maxsize=None)
 def namespaces_here():
     """Whether this machine gives this user the namespaces a sandbox is
-    made of: not in a plain chroot, nor where user namespaces are off."""
-    return _namespaces() is not None
+    made of: not in a plain chroot, nor where user namespaces are off, nor
+    without bwrap."""
+    return shutil.which("bwrap") is not None and subprocess.run(
+        _bubblewrap() + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
 def _unconfined(display, command):
@@ -232,17 +201,12 @@ def _unconfined(display, command):
 
 
 def run(display, command):
-    # Killed with what started it (ctest, killed outright): unshare then
-    # kills the namespaces' first process, and with it everything in them.
-    die_with_parent()
-    inside = [sys.executable, HERE, "inside", display] + command
-    extra = _namespaces()
-    if extra is not None:
-        if extra:
-            os.environ["SANDBOX_USER"] = "%d:%d" % (os.getuid(), os.getgid())
-        os.execvp("unshare", _unshare(extra) + inside)
-    print("sandbox: this machine gives this test no namespaces of its own: it runs beside everything else on "
-          "it, in a home and on a display of its own", file=sys.stderr)
+    if namespaces_here():
+        os.execvp("bwrap", _bubblewrap() + [sys.executable, HERE, "machine", display] + command)
+    why = "gives this test no namespaces of its own" if shutil.which("bwrap") else \
+        "lacks bwrap (Debian's bubblewrap), which makes the test's namespaces"
+    print("sandbox: this machine %s: it runs beside everything else on it, in a home and on a display of its own" % why,
+          file=sys.stderr)
     if os.environ.get("CI"):
         sys.exit("sandbox: under CI every test runs on a machine of its own")
     sys.exit(_unconfined(display, command))
@@ -253,8 +217,6 @@ if __name__ == "__main__":
     if verb == ["run"] and args:
         display = "display" if args[0] == "--display" else "none"
         run(display, args[1:] if display == "display" else args)
-    elif verb == ["inside"]:
-        _run_inside(args[0], args[1:])
     elif verb == ["machine"]:
         sys.exit(_machine(args[0], args[1:]))
     sys.exit("usage: sandbox.py run [--display] COMMAND...")
