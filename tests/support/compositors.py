@@ -34,12 +34,12 @@ def _contained(command):
     one (root, but not in a plain chroot): when it ends, the kernel ends
     everything in it."""
     if os.geteuid() == 0 and namespaces_here():
-        # The namespace's first process takes no signal it has no handler
-        # for, so it is a shell that waits, not the compositor (weston's
+        # The namespace's first process, which takes no signal it has no
+        # handler for, is bwrap's own, not the compositor (weston's
         # Xwayland, for one, says it is ready by a signal to its parent).
         # Its own /proc, where a process finds itself under the number it
         # is given (kwin's Qt reads /proc/<its pid>/exe to know it is kwin).
-        return ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "sh", "-c", '"$@" & wait $!', "init"] + command
+        return ["bwrap", "--dev-bind", "/", "/", "--proc", "/proc", "--unshare-pid", "--die-with-parent", "--"] + command
     return command
 
 
