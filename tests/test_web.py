@@ -206,12 +206,15 @@ class WebPage(unittest.TestCase):
         # Each of the frames drawn at once clears its depth as well as its colour.
         first, at_once = Image.load(self.shot("first")), Image.load(self.shot("at-once"))
         self.assertGreater(first.differing(at_once), 0, "the burst turned the mug")
-        # Shot once they are on the screen, not while the one before is.
-        steps = self.opened(SMALLEST, {"evaluate": "window.vessora.drawFrames(3)"}, {"evaluate": SETTLED},
-                            {"screenshot": self.shot("again")})
-        browse("chrome", steps)
-        self.assertTrue(Image.load(self.shot("again")).rgb == first.rgb, "frames drawn at once differ from the first")
-        self.assertEqual(said, [])
+        # Read from the canvas in the task that drew them, before the page
+        # can draw again: three frames at once, and one alone, each begun
+        # once the frame before was shown.
+        drawn = "window.vessora.drawFrames(%%d), %s.toDataURL()" % CANVAS
+        steps = self.opened(SMALLEST, {"evaluate": SETTLED}, {"evaluate": drawn % 1}, {"evaluate": SETTLED},
+                            {"evaluate": drawn % 3})
+        (_, alone, _, at_once), said_again = browse("chrome", steps)
+        self.assertTrue(alone == at_once, "frames drawn at once differ from one drawn alone")
+        self.assertEqual(said + said_again, [])
 
     def test_a_hidden_page_ends_the_drag(self):
         steps = self.opened(SMALLEST, {"mouse": [["down", 100, 100], ["move", 110, 100]]}, {"evaluate": SETTLED},
