@@ -12,6 +12,8 @@ import unittest
 
 from support import runner
 from support.build import SOURCE
+from support.children import marked
+from support.deadlines import wait_for
 from support.scratch import ROOT_WITH_NAMESPACES, TOKEN, WITHOUT_THEM, FreshClone, Scratch, packages
 
 SCRIPTS = sorted([os.path.join("scripts", name) for name in os.listdir(os.path.join(SOURCE, "scripts"))] +
@@ -200,6 +202,17 @@ class TestScript(unittest.TestCase):
                 status, output, ran = self.steps(env, mark)
                 self.assertEqual((status, ran), (0, self.STEPS), output)
                 self.assertIn("the package check is skipped", output)
+
+    def test_the_packages_steps_end_with_the_script_however_it_ends(self):
+        # Their clean chroot's build stops scripts/test, and stays as long
+        # as it may: marked, to be found (and ended here, whatever it did).
+        mark = "VESSORA_STATUSES_CASE=%d" % os.getpid()
+        self.addCleanup(lambda: [os.kill(pid, 9) for pid in marked(mark)])
+        self.tree.write("bin/sbuild", "#!/bin/bash\nread -r _ _ _ test _ </proc/$PPID/stat\nkill -TERM \"$test\"\n"
+                                      "exec sleep 300\n")
+        status, output, _ = self.in_a_root_made_for_the_run({mark.split("=")[0]: mark.split("=")[1]})
+        self.assertEqual(status, 143, output)
+        wait_for(lambda: not marked(mark), timeout=10, what="the packages' steps to end with scripts/test")
 
     def test_a_failing_step_fails_the_run_naming_it_whatever_the_shell_options(self):
         # A step that fails stops what comes after it in its own run; the
