@@ -233,6 +233,7 @@ class TestScript(unittest.TestCase):
                     self.assertNotEqual(status, 0, output)
                     self.assertEqual(self.streams(ran), streams, output)
                     self.assertRegex(output, r"test: .* failed \(status \d+\)")
+                    self.assertNotRegex(output, r"scripts/\w+: line \d+: ", "the shell's own complaint")
             self.tree.copy(*self.SCRIPTS)
 
     # scripts/test run in a copy of the tree on a filesystem of its own, of

@@ -63,10 +63,18 @@ def packages(name):
 
 # Runs its arguments in a mount namespace of its own where the folder of
 # scripts/fresh's mark is a fresh tmpfs holding a mark as MARK_* say: its
-# content, owner and mode, and whether it is a link to such a file.
+# content, owner and mode, and whether it is a link to such a file.  A
+# tree under that folder (a build under /run) is bound back in its place.
 WITH_MARK = r"""
 set -e
+exec 3<.
 mount -t tmpfs -o mode=755 marks "${MARK%/*}"
+if [[ $PWD/ == "${MARK%/*}"/* ]]; then
+    mkdir -p "$PWD"
+    mount --bind /proc/self/fd/3 "$PWD"
+    cd "$PWD"
+fi
+exec 3<&-
 file=$MARK
 [ -z "$MARK_LINK" ] || { file=${MARK%/*}/elsewhere; ln -s "$file" "$MARK"; }
 printf '%s\n' "$MARK_CONTENT" >"$file"
