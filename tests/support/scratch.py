@@ -71,7 +71,7 @@ exec 3<.
 mount -t tmpfs -o mode=755 marks "${MARK%/*}"
 if [[ $PWD/ == "${MARK%/*}"/* ]]; then
     mkdir -p "$PWD"
-    mount --bind /proc/self/fd/3 "$PWD"
+    mount --no-canonicalize --bind /proc/self/fd/3 "$PWD"
     cd "$PWD"
 fi
 exec 3<&-
