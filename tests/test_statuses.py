@@ -271,7 +271,7 @@ exec bash scripts/test
 
     def test_a_machine_its_person_calls_throwaway_runs_the_package_steps_where_an_option_says_so(self):
         status, output, ran = self.steps(args=("--throwaway-machine",))
-        self.assertEqual((status, ran), (0, self.STEPS + self.PACKAGE_STEPS), output)
+        self.assertEqual((status, self.streams(ran)), (0, (self.STEPS, self.PACKAGE_STEPS)), output)
         self.assertRegex(output.splitlines()[-1], r"^test: passed: the suite .*, and the Debian packages' steps$")
         # The option's variable, given in the environment, grants nothing.
         status, output, ran = self.steps({"throwaway_machine": "yes"})
