@@ -290,6 +290,14 @@ def main(exe, setup, installer_only=False, linux=os.path.abspath(VESSORA)):
             if not installer_only:
                 if not os.path.isdir(PREFIX):
                     run(WINE, "wineboot", "-i", timeout=300)
+                # One server, and one start of Wine's own services, for all
+                # the programs that follow: by itself the server ends a few
+                # seconds after its last program, and one that starts just
+                # then loses it ("wine client error:104", or a page fault).
+                # The services, started here, hold none of their pipes.
+                for line in ([WINESERVER, "--persistent"], [WINE, "wineboot"]):
+                    subprocess.run(line, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, check=True, timeout=300)
                 check_dialogue(exe, linux)
                 check_pictures(exe, linux)
                 check_close(exe)
