@@ -19,7 +19,7 @@ import tempfile
 from support.build import CLOSE_WINDOW
 from support.children import adopt_orphans, ended, marked, run, spawn
 from support.deadlines import wait_for
-from support.sandbox import namespaces_here
+from support.sandbox import SAME_FILES, namespaces_here
 from support.texts import TITLE
 from support.xserver import START_SECONDS, STOP_SECONDS, Display, alive_and, wait_answering, write_authority
 
@@ -37,9 +37,9 @@ def _contained(command):
         # The namespace's first process, which takes no signal it has no
         # handler for, is bwrap's own, not the compositor (weston's
         # Xwayland, for one, says it is ready by a signal to its parent).
-        # Its own /proc, where a process finds itself under the number it
-        # is given (kwin's Qt reads /proc/<its pid>/exe to know it is kwin).
-        return ["bwrap", "--dev-bind", "/", "/", "--proc", "/proc", "--unshare-pid", "--die-with-parent", "--"] + command
+        # Its own /proc, where kwin's Qt finds itself (it reads /proc/<its
+        # pid>/exe to know it is kwin).
+        return SAME_FILES + ["--unshare-pid", "--die-with-parent", "--"] + command
     return command
 
 

@@ -2,8 +2,9 @@
 
     sandbox.py run [--display] COMMAND...
 
-runs COMMAND in namespaces of its own, made by bubblewrap.  Its own network: the abstract
-sockets that X servers listen on are the network's, so every display
+runs COMMAND in namespaces of its own, made by bubblewrap.  Its own
+network: the abstract sockets that X servers listen on are the
+network's, so every display
 number is free there, however many the machine's other programs hold.
 Its own /tmp, /run and /var/lib/xkb, fresh and empty: X servers' locks,
 sockets and keymaps, daemons' pid files, runtime and temporary folders
@@ -33,6 +34,10 @@ from support.children import adopt_orphans
 from support.xserver import XServer
 
 HERE = os.path.abspath(__file__)
+# bwrap's start of a namespace of its own: this machine's files as they
+# are, with a /proc of its own, where each process has the number that
+# namespace gives it.
+SAME_FILES = ["bwrap", "--dev-bind", "/", "/", "--proc", "/proc"]
 # How long what COMMAND started may take to end by itself after it.
 SETTLE_SECONDS = 5.0
 # The folders made fresh and empty, with their modes: where X servers keep
@@ -68,7 +73,7 @@ def _bubblewrap():
     own network (the loopback up), process numbers (the command's first
     process its first, which every orphan comes to) and, for a user, user
     namespace, as that user; gone with what started it."""
-    line = ["bwrap", "--dev-bind", "/", "/", "--proc", "/proc"]
+    line = list(SAME_FILES)
     for folder, mode in FRESH_FOLDERS:
         if os.path.isdir(folder):
             line += ["--perms", mode, "--tmpfs", folder]
