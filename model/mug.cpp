@@ -16,26 +16,8 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "model/dimensions.h"
+#include "model/measures.h"
 #include "model/sweep.h"
-
-/* The dimensions widened to double for all arithmetic below. */
-static double t; /* thickness */
-static double r; /* radius */
-static double h; /* height */
-
-/* Radii of the inner bottom fillet (f) and the outer one (F). */
-static const float INNER_FILLET_RADIUS = 1.0f;
-static const float OUTER_FILLET_RADIUS = 1.0f;
-
-/* Heights and radii that several sections share, from t, r and h,
-   measured once at the start of the build (measureMug). */
-static double floorZ;          /* -h/2: the inside floor */
-static double footTopZ;        /* -h/2 - t: the recess's ceiling, where the outer wall starts */
-static double topZ;            /* h/2: the top of both walls */
-static double innerWallRadius; /* r + f */
-static double outerWallRadius; /* r + f + t */
-static double handleRadius;    /* 3h/8: the handle's centre line */
 
 /* A wall, as its section hands it to the circle loop: its radius, and its
    lower edge, rounded to float once (its top is topZ). */
@@ -43,14 +25,6 @@ struct Wall {
     double radius;
     float bottom;
 };
-
-/* The mug is green. */
-static const GLfloat mugDiffuse[4] = {0.1f, 1.0f, 0.1f, 1.0f};
-
-/* Offsets that make neighbouring sections overlap a little, as fractions
-   of r or h. */
-static const long double FILLET_INSET = 0.01L; /* inner fillet centre inside the floor rim */
-static const long double OVERLAP = 0.005L;     /* wall, lip, foot ring and base disc overlaps */
 
 /* The shift of p in the half-widths of the lip, the outer parts and the handle. */
 static const double PI_HUNDREDTH = 0.031415926535897934;
@@ -87,7 +61,7 @@ static const GLfloat floorNormal[3] = {1.0f, 1.0f, 1.0f};
 /* In double, where the base disc's rim is in long double. */
 static void floorDiscRim(const void *, double s)
 {
-    glVertex3f((float)(r * cos(s)), (float)(r * sin(s)), (float)floorZ);
+    glVertex3f((float)(mugRadius * cos(s)), (float)(mugRadius * sin(s)), (float)floorZ);
 }
 
 static void floorDisc(void)
@@ -104,12 +78,13 @@ static const GLfloat innerFilletNormal[3] = {1.0f, -1.0f, 1.0f};
 static void innerFilletSample(double p, double *x, double *w, double *z)
 {
     quarterRound(INNER_FILLET_RADIUS, p, x, z);
-    *w = ribbonHalfWidth(p, 0.0, INNER_FILLET_RADIUS, r);
+    *w = ribbonHalfWidth(p, 0.0, INNER_FILLET_RADIUS, mugRadius);
 }
 
 static void innerFillet(void)
 {
-    const GLfloat centre[2] = {(float)(r - FILLET_INSET * r), (float)(floorZ + INNER_FILLET_RADIUS)};
+    const GLfloat centre[2] = {(float)(mugRadius - FILLET_INSET * mugRadius),
+                               (float)(floorZ + INNER_FILLET_RADIUS)};
     sectorRibbonLoop(TWO_PI, innerFilletNormal, centre, QUARTER_TURN_START, innerFilletSample);
 }
 
@@ -120,7 +95,7 @@ static const GLfloat innerWallNormal[3] = {-1.0f, 1.0f, 1.0f};
 
 static void innerWall(void)
 {
-    const Wall wall = {innerWallRadius, (float)((floorZ + INNER_FILLET_RADIUS) - OVERLAP * h)};
+    const Wall wall = {innerWallRadius, (float)((floorZ + INNER_FILLET_RADIUS) - OVERLAP * mugHeight)};
     circleBand(innerWallNormal, wallSample, &wall);
 }
 
@@ -131,14 +106,15 @@ static const GLfloat lipNormal[3] = {1.0f, 0.0f, 1.0f};
 
 static void lipSample(double p, double *x, double *w, double *z)
 {
-    *x = -(t * 0.5f) * cos(p);
-    *z = (t * 0.5f) * sin(p);
-    *w = ribbonHalfWidth(p, PI_HUNDREDTH, t * 0.5f, innerWallRadius);
+    *x = -(mugThickness * 0.5f) * cos(p);
+    *z = (mugThickness * 0.5f) * sin(p);
+    *w = ribbonHalfWidth(p, PI_HUNDREDTH, mugThickness * 0.5f, innerWallRadius);
 }
 
 static void lip(void)
 {
-    const GLfloat centre[2] = {(float)(innerWallRadius + t * 0.5f), (float)(topZ - OVERLAP * h)};
+    const GLfloat centre[2] = {(float)(innerWallRadius + mugThickness * 0.5f),
+                               (float)(topZ - OVERLAP * mugHeight)};
     sectorRibbonLoop(TWO_PI, lipNormal, centre, HALF_TURN_START, lipSample);
 }
 
@@ -184,8 +160,8 @@ static const GLfloat footRingNormal[3] = {0.0f, -1.0f, 0.0f};
 
 static void footRingSample(const void *, double s)
 {
-    long double inner = outerWallRadius - OUTER_FILLET_RADIUS - t * 0.5f - OVERLAP * h;
-    long double outer = (outerWallRadius - OUTER_FILLET_RADIUS) + OVERLAP * h;
+    long double inner = outerWallRadius - OUTER_FILLET_RADIUS - mugThickness * 0.5f - OVERLAP * mugHeight;
+    long double outer = (outerWallRadius - OUTER_FILLET_RADIUS) + OVERLAP * mugHeight;
     float z = (float)(footTopZ - OUTER_FILLET_RADIUS);
     glVertex3f((float)(inner * cos(s)), (float)(inner * sin(s)), z);
     glVertex3f((float)(outer * cos(s)), (float)(outer * sin(s)), z);
@@ -205,14 +181,14 @@ static const GLfloat footFilletNormal[3] = {1.0f, 1.0f, 1.0f};
 
 static void footFilletSample(double p, double *x, double *w, double *z)
 {
-    *x = (((INNER_FILLET_RADIUS + t) - 1.0f) - t * 0.5f) * sin(p);
+    *x = (((INNER_FILLET_RADIUS + mugThickness) - RECESS_DEPTH) - mugThickness * 0.5f) * sin(p);
     *z = OUTER_FILLET_RADIUS * cos(-p);
     *w = outsideHalfWidth(p);
 }
 
 static void footFillet(void)
 {
-    const GLfloat centre[2] = {(float)r, (float)(footTopZ - 1.0f)};
+    const GLfloat centre[2] = {(float)mugRadius, (float)(footTopZ - RECESS_DEPTH)};
     sectorRibbonLoop(TWO_PI, footFilletNormal, centre, QUARTER_TURN_START, footFilletSample);
 }
 
@@ -223,7 +199,7 @@ static const GLfloat baseDiscNormal[3] = {0.0f, -1.0f, 0.0f};
 
 static void baseDiscRim(const void *, double s)
 {
-    long double rho = OVERLAP * h + r;
+    long double rho = OVERLAP * mugHeight + mugRadius;
     glVertex3f((float)(rho * cos(s)), (float)(rho * sin(s)), (float)footTopZ);
 }
 
@@ -241,40 +217,26 @@ static const GLfloat handleNormal[3] = {1.0f, 1.0f, 1.0f};
 
 static void handleSample(double p, double *x, double *w, double *z)
 {
-    *x = 1.1 * sin(p);
-    *z = cos(p) * -2.2;
-    *w = ribbonHalfWidth(p, PI_HUNDREDTH, 2.2, handleRadius);
+    *x = HANDLE_SEMI_AXIS_IN * sin(p);
+    *z = cos(p) * -HANDLE_SEMI_AXIS_ACROSS;
+    *w = ribbonHalfWidth(p, PI_HUNDREDTH, HANDLE_SEMI_AXIS_ACROSS, handleRadius);
 }
 
 static void handle(void)
 {
     const GLfloat centre[2] = {(float)handleRadius, 0.0f};
-    glTranslatef((float)(innerWallRadius + (8.0f * t) * 0.1L), 0.0f, 0.0f);
+    glTranslatef((float)handleRootRadius(), 0.0f, 0.0f);
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(sectorDegrees(-1.0f), 0.0f, 0.0f, 1.0f); /* the first pass turns it back */
     sectorRibbonLoop(PI, handleNormal, centre, FULL_TURN_START, handleSample);
 }
 
-/* The dimensions widened, and the measures that several sections share. */
-static void measureMug(void)
-{
-    t = thickness;
-    r = radius;
-    h = height;
-    floorZ = -h * 0.5f;
-    footTopZ = floorZ - t;
-    topZ = h * 0.5f;
-    innerWallRadius = r + INNER_FILLET_RADIUS;
-    outerWallRadius = innerWallRadius + t;
-    handleRadius = (3.0f * h) * 0.125f;
-}
-
 void buildMugList(void)
 {
     measureMug();
     glNewList(MUG_LIST, GL_COMPILE);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, mugDiffuse);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, MUG_COLOUR);
     floorDisc();
     innerFillet();
     innerWall();
