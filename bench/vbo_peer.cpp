@@ -19,57 +19,14 @@
 #include "app/scene.h"
 #include "app/view.h"
 #include "bench/bench_window.h"
+#include "model/measures.h"
 #include "model/mug.h"
-#include "tests/recorder/recorded_gl.h"
+#include "tests/recorder/recorded_triangles.h"
 #include "web/matrix.h"
 #include "web/triangles.h"
 
 /* The recorded mug, flattened as the web page flattens its list. */
 static Triangles mug;
-
-/* Replays the recorded list into the flattener: every vertex and normal
-   placed by the matrix commands around it, and the material it sets. */
-static void flattenRecorded(void)
-{
-    const RecordedCall *calls = recordedCalls();
-    for (int i = 0; i < recordedCount(); ++i) {
-        const GLfloat *a = calls[i].args;
-        switch (calls[i].name) {
-        case RECORDED_NEW_LIST:
-            startTriangles();
-            break;
-        case RECORDED_MATERIAL:
-            glMaterialfv(calls[i].enums[0], calls[i].enums[1], a);
-            break;
-        case RECORDED_BEGIN:
-            beginTriangles(calls[i].enums[0]);
-            break;
-        case RECORDED_NORMAL:
-            trianglesNormal(a[0], a[1], a[2]);
-            break;
-        case RECORDED_VERTEX:
-            trianglesVertex(a[0], a[1], a[2]);
-            break;
-        case RECORDED_ROTATE:
-            multiply(trianglesMatrix(), rotation(a[0], a[1], a[2], a[3]));
-            break;
-        case RECORDED_TRANSLATE:
-            multiply(trianglesMatrix(), translation(a[0], a[1], a[2]));
-            break;
-        case RECORDED_PUSH:
-            pushTrianglesMatrix();
-            break;
-        case RECORDED_POP:
-            popTrianglesMatrix();
-            break;
-        case RECORDED_END_LIST:
-            mug = endTriangles();
-            break;
-        case RECORDED_END:
-            break;
-        }
-    }
-}
 
 /* Puts the flattened mug into one buffer object, position and normal by
    vertex, and its triangles into an index buffer. */
@@ -113,7 +70,8 @@ int main(int argc, char **argv)
     openBenchWindow(&argc, argv);
     thickness = 2.0f, radius = 8.0f, height = 20.0f;
     buildMugList(); /* recorded */
-    flattenRecorded();
+    mug = flattenRecordedList();
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, MUG_COLOUR); /* the list's own material */
     setUpScene();
     uploadMug();
     if (argc == 3 && strcmp(argv[1], "frames") == 0) {

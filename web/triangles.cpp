@@ -36,6 +36,11 @@ static int primitiveFirst;                     /* its first vertex in the store 
     abort();
 }
 
+void clearTriangles(void)
+{
+    vertexCount = indexCount = 0;
+}
+
 void startTriangles(void)
 {
     listFirstVertex = vertexCount;

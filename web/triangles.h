@@ -23,6 +23,9 @@ struct Triangles {
     int indexCount;
 };
 
+/* Empties the store: the lists flattened before are gone. */
+void clearTriangles(void);
+
 /* Starts a list, its own matrix the identity. */
 void startTriangles(void);
 
