@@ -33,6 +33,20 @@ static void discardLine(FILE *in)
 #define AS_TEXT(number) #number
 #define WIDTH(number) AS_TEXT(number)
 
+/* Stores a number read into question's cell, and into its dimension when
+   it lies in the range. */
+static AnswerRead storeAnswer(const Question *question, float answer)
+{
+    float *cell = question->cell;
+    *cell = answer;
+    if (*cell < question->lowest || *cell != *cell) /* below the range, or a NaN */
+        return ANSWER_REFUSED;
+    if (*cell > question->highest)
+        return ANSWER_REFUSED;
+    *question->dimension = *cell;
+    return ANSWER_TAKEN;
+}
+
 AnswerRead readAnswer(FILE *in, const Question *question)
 {
     float answer;
@@ -45,14 +59,16 @@ AnswerRead readAnswer(FILE *in, const Question *question)
         discardLine(in);
         return ANSWER_REFUSED;
     }
-    float *cell = question->cell;
-    *cell = answer;
-    if (*cell < question->lowest || *cell != *cell) /* below the range, or a NaN */
+    return storeAnswer(question, answer);
+}
+
+AnswerRead takeAnswer(const char *text, const Question *question)
+{
+    float answer;
+    int end = 0;
+    if (sscanf(text, " %f %n", &answer, &end) != 1 || text[end] != '\0')
         return ANSWER_REFUSED;
-    if (*cell > question->highest)
-        return ANSWER_REFUSED;
-    *question->dimension = *cell;
-    return ANSWER_TAKEN;
+    return storeAnswer(question, answer);
 }
 
 /* Ends the program where the input ends, or cannot be read, before all

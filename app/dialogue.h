@@ -35,6 +35,12 @@ enum AnswerRead {
    number longer than any answer, is dropped to the end of its line. */
 AnswerRead readAnswer(FILE *in, const Question *question);
 
+/* Takes text, all of it, as one answer to question: the number, with
+   "%f"'s syntax and spaces around it, and nothing else, under the same
+   range test as readAnswer.  An answer that is no number, or has anything
+   else after its number, is refused. */
+AnswerRead takeAnswer(const char *text, const Question *question);
+
 /* Asks on the console for thickness, radius and height, each again until
    the answer lies in its range.  Returns with all three set; at the end of
    the input it says so on standard error and ends the program with status 1. */

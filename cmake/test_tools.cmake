@@ -35,13 +35,16 @@ set(TOOL_PACKAGES
   "dbus-run-session:dbus" "xhost:x11-xserver-utils"
   "clang++:clang" "wasm-ld:lld" "wasi-libc:wasi-libc" "wasm-libc++:libc++-14-dev-wasm32"
   "wasm-builtins:libclang-rt-14-dev-wasm32" "chromium:chromium" "firefox-esr:firefox-esr" "node:nodejs"
-  "npm:npm")
+  "npm:npm" "prusa-slicer:prusa-slicer" "admesh:admesh" "lib3mf:lib3mf-dev" "f3d:f3d")
 file(GLOB GLX_TRACER /usr/lib/*/apitrace/wrappers/glxtrace.so)
 # The web page's C library, C++ library and compiler builtins for wasm32,
 # found by their files.
 file(GLOB WASI_LIBC /usr/lib/wasm32-wasi/libc.a)
 file(GLOB WASM_LIBCXX /usr/lib/wasm32-wasi/libc++.a)
 file(GLOB WASM_BUILTINS /usr/lib/llvm-*/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a)
+# The 3MF Consortium's library, which reads the exported 3MF back.
+find_path(LIB3MF_INCLUDE_DIR Model/COM/NMR_DLLInterfaces.h PATH_SUFFIXES lib3mf)
+find_library(LIB3MF_LIBRARY 3MF)
 foreach(entry ${TOOL_PACKAGES})
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 tool)
@@ -57,15 +60,20 @@ foreach(entry ${TOOL_PACKAGES})
     set(HAVE_${tool} "${WASM_LIBCXX}")
   elseif(tool STREQUAL "wasm-builtins")
     set(HAVE_${tool} "${WASM_BUILTINS}")
+  elseif(tool STREQUAL "lib3mf")
+    if(LIB3MF_INCLUDE_DIR AND LIB3MF_LIBRARY)
+      set(HAVE_${tool} ON)
+    endif()
   else()
     find_program(TOOL_${tool} ${tool})
     set(HAVE_${tool} "${TOOL_${tool}}")
   endif()
 endforeach()
-# The browsers' driver for the web page's tests, and the accessibility
-# checker it runs in the page, come from npm, not from Debian:
+# The browsers' driver for the web page's tests, the accessibility
+# checker it runs in the page, and Khronos's glTF validator come from npm,
+# not from Debian:
 # tests/web's package.json pins them, and scripts/test installs them.
-set(NPM_TOOLS puppeteer-core axe-core)
+set(NPM_TOOLS puppeteer-core axe-core gltf-validator)
 foreach(tool ${NPM_TOOLS})
   set(PACKAGE_OF_${tool} "npm package ${tool}: npm ci --prefix tests/web --ignore-scripts")
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/web/node_modules/${tool}/package.json)

@@ -161,13 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
 // range, at each bound, just above it (the neighbouring floats, one unit
 // in the last place away), text that is no number, and a number with
 // text behind it.  The other questions are answered plainly around it.
-struct Question {
+struct Rules {
     const char *name;
     const std::string *prompt;
     float lowest, highest, plain;
 };
 
-const Question QUESTIONS[] = {
+const Rules RULES[] = {
     {"thickness", &ASK_T, 1.0f, 4.0f, 2.0f},
     {"radius", &ASK_R, 4.0f, 15.0f, 10.0f},
     {"height", &ASK_H, 12.0f, 32.0f, 20.0f},
@@ -183,7 +183,7 @@ std::string written(float value)
 // The case of answering question q with what kind says.
 Case sideCase(int q, const char *kind)
 {
-    const Question &asked = QUESTIONS[q];
+    const Rules &asked = RULES[q];
     std::string probe, transcript = *asked.prompt, after;
     float got = asked.plain;
     const std::string kindName = kind;
@@ -203,14 +203,14 @@ Case sideCase(int q, const char *kind)
     } else { // trailing text: left for the next question, which drops it
         probe = written(asked.plain) + "mm\n";
         if (q < 2)
-            after = *QUESTIONS[q + 1].prompt;
+            after = *RULES[q + 1].prompt;
     }
     std::string answers, all;
     float dims[3];
     for (int i = 0; i < 3; ++i) {
-        dims[i] = i == q ? got : QUESTIONS[i].plain;
-        answers += i == q ? probe : written(QUESTIONS[i].plain) + "\n";
-        all += i == q ? transcript : (i == q + 1 ? after : "") + *QUESTIONS[i].prompt;
+        dims[i] = i == q ? got : RULES[i].plain;
+        answers += i == q ? probe : written(RULES[i].plain) + "\n";
+        all += i == q ? transcript : (i == q + 1 ? after : "") + *RULES[i].prompt;
     }
     return Case{std::string(asked.name) + "_" + kind, answers, all, dims[0], dims[1], dims[2]};
 }
@@ -263,3 +263,25 @@ TEST(Dialogue, AReadErrorIsSaidAsOne)
 }
 
 } // namespace
+
+// One text taken whole as one answer (the exporter's arguments): the
+// number alone, with spaces around it at most, under the range test.
+TEST(Dialogue, OneTextIsOneAnswer)
+{
+    struct {
+        const char *text;
+        AnswerRead read;
+        float stored; // the thickness after it
+    } answers[] = {
+        {"2", ANSWER_TAKEN, 2.0f},     {" 2.5 ", ANSWER_TAKEN, 2.5f},   {"4.0000001", ANSWER_TAKEN, 4.0f},
+        {"0x1p1", ANSWER_TAKEN, 2.0f}, {"2 3", ANSWER_REFUSED, 0},      {"2mm", ANSWER_REFUSED, 0},
+        {"2,5", ANSWER_REFUSED, 0},    {"", ANSWER_REFUSED, 0},         {"abc", ANSWER_REFUSED, 0},
+        {"nan", ANSWER_REFUSED, 0},    {"inf", ANSWER_REFUSED, 0},      {"1e400", ANSWER_REFUSED, 0},
+        {"0.99", ANSWER_REFUSED, 0},   {"4.000001", ANSWER_REFUSED, 0}, {"-2", ANSWER_REFUSED, 0},
+    };
+    for (const auto &answer : answers) {
+        thickness = 0;
+        EXPECT_EQ(takeAnswer(answer.text, &QUESTIONS[0]), answer.read) << "\"" << answer.text << "\"";
+        EXPECT_EQ(thickness, answer.stored) << "\"" << answer.text << "\"";
+    }
+}

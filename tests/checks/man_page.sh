@@ -1,7 +1,9 @@
 #!/bin/sh
-# Renders a manual page with every groff warning on; fails, showing them,
-# when groff says anything.  Usage: man_page.sh PAGE
-warnings=$(groff -ww -man -Tutf8 -z "$1" 2>&1) && [ -z "$warnings" ] || {
-    echo "$warnings"
-    exit 1
-}
+# Renders manual pages with every groff warning on; fails, showing them,
+# when groff says anything of any.  Usage: man_page.sh PAGE...
+for page; do
+    warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1) && [ -z "$warnings" ] || {
+        echo "$page: $warnings"
+        exit 1
+    }
+done

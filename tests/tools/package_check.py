@@ -5,7 +5,8 @@ source and the binary packages (a fixture shows first that each kind of
 complaint is caught); installed, the package puts the menu's entry, icon
 and metainfo in place, /usr/bin/vessora is hardened as Debian builds its
 packages (hardening-check), ends at the end of its input with status 1 and
-its one line, and draws its first frame on a private X server; then the
+its one line, and draws its first frame on a private X server, and
+/usr/bin/vessora-export, hardened too, writes a whole STL; then the
 package is removed again.  Needs root, and a machine made for the check
 (scripts/fresh's root, as CI's is): it installs the package.
 Usage: package_check.py DIRECTORY"""
@@ -25,6 +26,7 @@ from support.viewer import Viewer
 from support.xserver import XServer
 
 INSTALLED = "/usr/bin/vessora"
+EXPORTER = "/usr/bin/vessora-export"
 MENU_FILES = ("applications/%s.desktop" % APP_ID, "icons/hicolor/256x256/apps/%s.png" % APP_ID,
               "metainfo/%s.metainfo.xml" % APP_ID)
 # apt waits for a lock that another apt or dpkg holds (dpkg alone would fail).
@@ -44,7 +46,7 @@ NOT_YES_BUT_SOUND = {
 }
 
 
-def assert_hardened(program, build):
+def assert_hardened(programs, build):
     commands = json.load(open(os.path.join(build, "compile_commands.json")))
     for unit in commands:
         words = unit["command"].split()
@@ -53,11 +55,12 @@ def assert_hardened(program, build):
         output = words[words.index("-o") + 1]
         notes = run("readelf", "-n", os.path.join(unit["directory"], output)).stdout
         assert "x86 feature: IBT, SHSTK" in notes, output + " has no control-flow note"
-    report = run("hardening-check", program, check=False).stdout
-    verdicts = [[part.strip() for part in line.split(":", 1)] for line in report.splitlines()[1:]]
-    weak = [name for name, verdict in verdicts
-            if not verdict.startswith("yes") and NOT_YES_BUT_SOUND.get(name) != verdict]
-    assert len(verdicts) == 7 and not weak, "hardening-check:\n" + report
+    for program in programs:
+        report = run("hardening-check", program, check=False).stdout
+        verdicts = [[part.strip() for part in line.split(":", 1)] for line in report.splitlines()[1:]]
+        weak = [name for name, verdict in verdicts
+                if not verdict.startswith("yes") and NOT_YES_BUT_SOUND.get(name) != verdict]
+        assert len(verdicts) == 7 and not weak, "hardening-check:\n" + report
 
 
 def lintian_complaints(path):
@@ -143,12 +146,17 @@ def check(changes, package, build):
                  % INSTALLED)
     run(*APT, "install", "--no-install-recommends", os.path.abspath(package), timeout=360)
     try:
-        assert_hardened(INSTALLED, build)
-        for path in ["/usr/share/man/man1/vessora.1.gz"] + [
+        assert_hardened([INSTALLED, EXPORTER], build)
+        for path in ["/usr/share/man/man1/vessora.1.gz", "/usr/share/man/man1/vessora-export.1.gz"] + [
                 "/usr/share/doc/vessora/" + doc for doc in ("copyright", "changelog.gz", "README.md.gz")] + [
                 "/usr/share/" + menu for menu in MENU_FILES]:
             assert os.path.isfile(path), path + " is not installed"
         assert "MIT" in open("/usr/share/doc/vessora/copyright").read()
+        with tempfile.TemporaryDirectory(prefix="vessora-export-") as folder:
+            stl = os.path.join(folder, "mug.stl")
+            run(EXPORTER, "2", "8", "20", stl)
+            data = open(stl, "rb").read()
+            assert len(data) == 84 + 50 * int.from_bytes(data[80:84], "little") > 84, "the STL is not whole"
         no_display = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
         ended = subprocess.run([INSTALLED], input="2\n10\n", capture_output=True, text=True,
                                env=no_display, timeout=10)
@@ -162,7 +170,7 @@ def check(changes, package, build):
     finally:
         run(*APT, "remove", "vessora", timeout=360)
     assert not os.path.exists(INSTALLED)
-    print("package: %s is lintian-clean (pedantic), installs hardened, runs and removes"
+    print("package: %s is lintian-clean (pedantic), installs hardened, runs, exports and removes"
           % os.path.basename(package))
 
 
