@@ -34,7 +34,7 @@ set(TOOL_PACKAGES
   "git:git" "readelf:binutils" "mutter:mutter" "kwin_wayland:kwin-wayland" "sway:sway" "swaymsg:sway"
   "dbus-run-session:dbus" "xhost:x11-xserver-utils"
   "clang++:clang" "wasm-ld:lld" "wasi-libc:wasi-libc" "wasm-libc++:libc++-14-dev-wasm32"
-  "wasm-builtins:libclang-rt-14-dev-wasm32" "chromium:chromium" "firefox-esr:firefox-esr" "node:nodejs"
+  "wasm-builtins:libclang-rt-14-dev-wasm32" "wasm-opt:binaryen" "chromium:chromium" "firefox-esr:firefox-esr" "node:nodejs"
   "npm:npm" "prusa-slicer:prusa-slicer" "admesh:admesh" "lib3mf:lib3mf-dev" "f3d:f3d")
 file(GLOB GLX_TRACER /usr/lib/*/apitrace/wrappers/glxtrace.so)
 # The web page's C library, C++ library and compiler builtins for wasm32,

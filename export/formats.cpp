@@ -11,25 +11,25 @@
 const double DEFAULT_SCALE = 4.0;
 const double LARGEST_SCALE = 1000.0;
 
-static void makeStl(double scale, std::string *out)
+static void makeStl(double scale, Bytes *out)
 {
     writeStl(buildSolid(), scale, out);
 }
 
-static void makeThreeMf(double scale, std::string *out)
+static void makeThreeMf(double scale, Bytes *out)
 {
     writeThreeMf(buildSolid(), scale, out);
 }
 
-static void makeGltf(double scale, std::string *out)
+static void makeGltf(double scale, Bytes *out)
 {
     writeGltf(buildSolid(), scale, out);
 }
 
 const Format FORMATS[FORMAT_COUNT] = {
-    {".stl", "binary STL", makeStl},
-    {".3mf", "3MF", makeThreeMf},
-    {".glb", "binary glTF 2.0", makeGltf},
+    {".stl", "STL", "binary STL", makeStl},
+    {".3mf", "3MF", "3MF", makeThreeMf},
+    {".glb", "glTF", "binary glTF 2.0", makeGltf},
 };
 
 const Format *formatOf(const char *fileName)

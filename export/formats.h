@@ -3,7 +3,7 @@
 
 /* The files the mug is made into, each known by its extension, and the
  * scale they are made at: what the exporter and the page both offer. */
-#include <string>
+#include "export/bytes.h"
 
 /* Millimetres a model unit when none is given: the dialogue's smallest mug
    is then an espresso cup (48 mm across its body), the default one (2, 8,
@@ -14,13 +14,18 @@ extern const double DEFAULT_SCALE;
 extern const double LARGEST_SCALE;
 
 /* One format: the extension that names it (lower case, with its dot),
-   what it is called, and its writer, which makes the file from the
+   what it is called in short and in full, and its writer, which makes the file from the
    solid of the dimensions set now, scale millimetres a unit. */
 struct Format {
     const char *extension;
+    const char *label;
     const char *name;
-    void (*write)(double scale, std::string *out);
+    void (*write)(double scale, Bytes *out);
 };
+
+/* Room for any file of any format: the largest, a 3MF of the largest
+   scale, takes under 2 MiB. */
+#define FILE_ROOM (4u << 20)
 
 #define FORMAT_COUNT 3
 extern const Format FORMATS[FORMAT_COUNT];

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "export/bytes.h"
 #include "model/measures.h"
 
 /* The names of the shells' meshes and nodes, in SolidShell's order. */
@@ -27,123 +26,120 @@ static void gltfVertex(const Solid &solid, int i, double scale, float xyz[3])
     xyz[2] = (float)(-v[1] * metres);
 }
 
-static void appendFloats(std::string *json, const float *values, int count)
+static void appendFloats(Bytes *json, const float *values, int count)
 {
-    json->push_back('[');
+    appendText(json, "[");
     for (int i = 0; i < count; ++i) {
         if (i)
-            json->push_back(',');
+            appendText(json, ",");
         appendFloatText(json, values[i]);
     }
-    json->push_back(']');
+    appendText(json, "]");
 }
 
-/* Pads a chunk to the four bytes glTF aligns chunks to. */
-static void padTo4(std::string *chunk, char with)
+/* Pads what follows start to the four bytes glTF aligns chunks to. */
+static void padTo4(Bytes *out, size_t start, char with)
 {
-    while (chunk->size() % 4)
-        chunk->push_back(with);
+    while ((out->size - start) % 4)
+        appendBytes(out, &with, 1);
 }
 
-void writeGltf(const Solid &solid, double scale, std::string *out)
+/* Appends text, a number, and text after it. */
+static void appendNumbered(Bytes *out, const char *before, long number, const char *after)
 {
-    std::string binary, accessors, views;
+    appendText(out, before);
+    appendInt(out, number);
+    appendText(out, after);
+}
+
+/* The JSON chunk: the scene of one node a shell, each with its mesh of the
+   mug's green, and where each shell's positions and indices lie in the
+   binary chunk, which holds each shell's positions, then its indices. */
+static void appendJson(Bytes *out, const Solid &solid, double scale)
+{
+    appendText(out, "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Vessora\"},\"scene\":0,"
+                    "\"scenes\":[{\"name\":\"mug\",\"nodes\":[0,1]}],\"nodes\":[");
     for (int shell = 0; shell < SOLID_SHELL_COUNT; ++shell) {
-        const ShellRange &range = solid.shells[shell];
-        float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
-        size_t positionsAt = binary.size();
-        for (int i = range.firstVertex; i < range.firstVertex + range.vertexCount; ++i) {
-            float xyz[3];
-            gltfVertex(solid, i, scale, xyz);
-            for (int k = 0; k < 3; ++k) {
-                appendFloat(&binary, xyz[k]);
-                low[k] = fminf(low[k], xyz[k]);
-                high[k] = fmaxf(high[k], xyz[k]);
-            }
-        }
-        size_t indicesAt = binary.size();
-        for (int t = 3 * range.firstTriangle; t < 3 * (range.firstTriangle + range.triangleCount); ++t)
-            appendU32(&binary, (uint32_t)(solid.triangles[t] - range.firstVertex));
-
-        const char *comma = shell ? "," : "";
-        views.append(comma);
-        views.append("{\"buffer\":0,\"byteOffset\":");
-        appendInt(&views, (long)positionsAt);
-        views.append(",\"byteLength\":");
-        appendInt(&views, (long)(indicesAt - positionsAt));
-        views.append(",\"target\":");
-        appendInt(&views, GLTF_VERTICES);
-        views.append("},{\"buffer\":0,\"byteOffset\":");
-        appendInt(&views, (long)indicesAt);
-        views.append(",\"byteLength\":");
-        appendInt(&views, (long)(binary.size() - indicesAt));
-        views.append(",\"target\":");
-        appendInt(&views, GLTF_INDICES);
-        views.append("}");
-
-        accessors.append(comma);
-        accessors.append("{\"bufferView\":");
-        appendInt(&accessors, 2 * shell);
-        accessors.append(",\"componentType\":");
-        appendInt(&accessors, GLTF_FLOAT);
-        accessors.append(",\"count\":");
-        appendInt(&accessors, range.vertexCount);
-        accessors.append(",\"type\":\"VEC3\",\"min\":");
-        appendFloats(&accessors, low, 3);
-        accessors.append(",\"max\":");
-        appendFloats(&accessors, high, 3);
-        accessors.append("},{\"bufferView\":");
-        appendInt(&accessors, 2 * shell + 1);
-        accessors.append(",\"componentType\":");
-        appendInt(&accessors, GLTF_UNSIGNED_INT);
-        accessors.append(",\"count\":");
-        appendInt(&accessors, 3 * range.triangleCount);
-        accessors.append(",\"type\":\"SCALAR\"}");
+        appendText(out, shell ? ",{\"name\":\"" : "{\"name\":\"");
+        appendText(out, SHELL_NAMES[shell]);
+        appendNumbered(out, "\",\"mesh\":", shell, "}");
     }
-
-    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Vessora\"},\"scene\":0,"
-                       "\"scenes\":[{\"name\":\"mug\",\"nodes\":[";
-    std::string nodes, meshes;
+    appendText(out, "],\"meshes\":[");
     for (int shell = 0; shell < SOLID_SHELL_COUNT; ++shell) {
-        const char *comma = shell ? "," : "";
-        json.append(comma);
-        appendInt(&json, shell);
-        nodes.append(comma);
-        nodes.append("{\"name\":\"");
-        nodes.append(SHELL_NAMES[shell]);
-        nodes.append("\",\"mesh\":");
-        appendInt(&nodes, shell);
-        nodes.append("}");
-        meshes.append(comma);
-        meshes.append("{\"name\":\"");
-        meshes.append(SHELL_NAMES[shell]);
-        meshes.append("\",\"primitives\":[{\"attributes\":{\"POSITION\":");
-        appendInt(&meshes, 2 * shell);
-        meshes.append("},\"indices\":");
-        appendInt(&meshes, 2 * shell + 1);
-        meshes.append(",\"material\":0}]}");
+        appendText(out, shell ? ",{\"name\":\"" : "{\"name\":\"");
+        appendText(out, SHELL_NAMES[shell]);
+        appendNumbered(out, "\",\"primitives\":[{\"attributes\":{\"POSITION\":", 2 * shell, "}");
+        appendNumbered(out, ",\"indices\":", 2 * shell + 1, ",\"material\":0}]}");
     }
     float colour[4] = {linearPart(MUG_COLOUR[0]), linearPart(MUG_COLOUR[1]), linearPart(MUG_COLOUR[2]),
                        MUG_COLOUR[3]};
-    json.append("]}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes + "],");
-    json.append("\"materials\":[{\"name\":\"mug green\",\"pbrMetallicRoughness\":{\"baseColorFactor\":");
-    appendFloats(&json, colour, 4);
-    json.append(",\"metallicFactor\":0,\"roughnessFactor\":0.5}}],");
-    json.append("\"accessors\":[" + accessors + "],\"bufferViews\":[" + views +
-                "],\"buffers\":[{\"byteLength\":");
-    appendInt(&json, (long)binary.size());
-    json.append("}]}");
-    padTo4(&json, ' ');
-    padTo4(&binary, '\0');
+    appendText(out,
+               "],\"materials\":[{\"name\":\"mug green\",\"pbrMetallicRoughness\":{\"baseColorFactor\":");
+    appendFloats(out, colour, 4);
+    appendText(out, ",\"metallicFactor\":0,\"roughnessFactor\":0.5}}],\"accessors\":[");
+    for (int shell = 0; shell < SOLID_SHELL_COUNT; ++shell) {
+        const ShellRange &range = solid.shells[shell];
+        float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (int i = range.firstVertex; i < range.firstVertex + range.vertexCount; ++i) {
+            float xyz[3];
+            gltfVertex(solid, i, scale, xyz);
+            for (int k = 0; k < 3; ++k)
+                low[k] = fminf(low[k], xyz[k]), high[k] = fmaxf(high[k], xyz[k]);
+        }
+        appendNumbered(out, shell ? ",{\"bufferView\":" : "{\"bufferView\":", 2 * shell, ",");
+        appendNumbered(out, "\"componentType\":", GLTF_FLOAT, ",");
+        appendNumbered(out, "\"count\":", range.vertexCount, ",\"type\":\"VEC3\",\"min\":");
+        appendFloats(out, low, 3);
+        appendText(out, ",\"max\":");
+        appendFloats(out, high, 3);
+        appendNumbered(out, "},{\"bufferView\":", 2 * shell + 1, ",");
+        appendNumbered(out, "\"componentType\":", GLTF_UNSIGNED_INT, ",");
+        appendNumbered(out, "\"count\":", 3 * range.triangleCount, ",\"type\":\"SCALAR\"}");
+    }
+    appendText(out, "],\"bufferViews\":[");
+    long offset = 0;
+    for (int shell = 0; shell < SOLID_SHELL_COUNT; ++shell) {
+        const ShellRange &range = solid.shells[shell];
+        long lengths[2] = {12L * range.vertexCount, 12L * range.triangleCount}; /* positions, indices */
+        for (int view = 0; view < 2; ++view) {
+            appendNumbered(out,
+                           shell || view ? ",{\"buffer\":0,\"byteOffset\":" : "{\"buffer\":0,\"byteOffset\":",
+                           offset, ",");
+            appendNumbered(out, "\"byteLength\":", lengths[view], ",");
+            appendNumbered(out, "\"target\":", view ? GLTF_INDICES : GLTF_VERTICES, "}");
+            offset += lengths[view];
+        }
+    }
+    appendNumbered(out, "],\"buffers\":[{\"byteLength\":", offset, "}]}");
+}
 
-    out->clear();
+void writeGltf(const Solid &solid, double scale, Bytes *out)
+{
+    size_t start = out->size;
     appendU32(out, 0x46546c67u); /* "glTF" */
     appendU32(out, 2);
-    appendU32(out, (uint32_t)(12 + 8 + json.size() + 8 + binary.size()));
-    appendU32(out, (uint32_t)json.size());
+    appendU32(out, 0); /* the file's length, once known */
+    size_t json = out->size;
+    appendU32(out, 0);           /* the JSON's length, once known */
     appendU32(out, 0x4e4f534au); /* "JSON" */
-    out->append(json);
-    appendU32(out, (uint32_t)binary.size());
+    appendJson(out, solid, scale);
+    padTo4(out, json + 8, ' ');
+    putU32(out, json, (uint32_t)(out->size - json - 8));
+
+    size_t binary = out->size;
+    appendU32(out, 0);           /* the binary chunk's length, once known */
     appendU32(out, 0x004e4942u); /* "BIN" */
-    out->append(binary);
+    for (int shell = 0; shell < SOLID_SHELL_COUNT; ++shell) {
+        const ShellRange &range = solid.shells[shell];
+        for (int i = range.firstVertex; i < range.firstVertex + range.vertexCount; ++i) {
+            float xyz[3];
+            gltfVertex(solid, i, scale, xyz);
+            for (float coordinate : xyz)
+                appendFloat(out, coordinate);
+        }
+        for (int t = 3 * range.firstTriangle; t < 3 * (range.firstTriangle + range.triangleCount); ++t)
+            appendU32(out, (uint32_t)(solid.triangles[t] - range.firstVertex));
+    }
+    putU32(out, binary, (uint32_t)(out->size - binary - 8));
+    putU32(out, start + 8, (uint32_t)(out->size - start));
 }

@@ -128,9 +128,14 @@ int main(int argc, char **argv)
                 known.c_str());
         return STATUS_USAGE;
     }
-    std::string bytes;
+    static unsigned char room[FILE_ROOM];
+    Bytes bytes = startBytes(room, sizeof room);
     format->write(scale, &bytes);
-    int failed = saveWhole(path, bytes);
+    if (bytes.overflowed) {
+        fprintf(stderr, "%s: '%s' would be larger than the %u bytes it can make\n", PROGRAM, path, FILE_ROOM);
+        return STATUS_NOT_WRITTEN;
+    }
+    int failed = saveWhole(path, bytes.data, bytes.size);
     if (failed) {
         fprintf(stderr, "%s: cannot write '%s': %s\n", PROGRAM, path, strerror(failed));
         return STATUS_NOT_WRITTEN;

@@ -5,9 +5,9 @@
  * the target, which then takes the target's name in one step; on any
  * failure that file is removed and the target left as it was.  One source
  * for POSIX, one for Windows. */
-#include <string>
+#include <cstddef>
 
-/* Saves bytes as path; returns 0, or the errno of what failed. */
-int saveWhole(const char *path, const std::string &bytes);
+/* Saves size bytes as path; returns 0, or the errno of what failed. */
+int saveWhole(const char *path, const unsigned char *bytes, size_t size);
 
 #endif

@@ -1,17 +1,20 @@
 #include "export/save.h"
 
+#include <string>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 /* Writes all of bytes to fd; 0, or errno. */
-static int writeAll(int fd, const std::string &bytes)
+static int writeAll(int fd, const unsigned char *bytes, size_t size)
 {
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        ssize_t wrote = write(fd, bytes + done, size - done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0)
@@ -21,7 +24,7 @@ static int writeAll(int fd, const std::string &bytes)
     return 0;
 }
 
-int saveWhole(const char *path, const std::string &bytes)
+int saveWhole(const char *path, const unsigned char *bytes, size_t size)
 {
     std::string partial = std::string(path) + ".XXXXXX";
     int fd = mkstemp(&partial[0]);
@@ -33,7 +36,7 @@ int saveWhole(const char *path, const std::string &bytes)
     umask(mask);
     int failed = fchmod(fd, 0666 & ~mask) ? errno : 0;
     if (!failed)
-        failed = writeAll(fd, bytes);
+        failed = writeAll(fd, bytes, size);
     if (!failed && fsync(fd))
         failed = errno;
     if (close(fd) && !failed)

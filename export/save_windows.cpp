@@ -1,5 +1,7 @@
 #include "export/save.h"
 
+#include <string>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -8,12 +10,12 @@
 #include <windows.h>
 
 /* Writes all of bytes to fd; 0, or errno. */
-static int writeAll(int fd, const std::string &bytes)
+static int writeAll(int fd, const unsigned char *bytes, size_t size)
 {
     size_t done = 0;
-    while (done < bytes.size()) {
-        size_t chunk = bytes.size() - done > 1u << 30 ? 1u << 30 : bytes.size() - done;
-        int wrote = _write(fd, bytes.data() + done, (unsigned)chunk);
+    while (done < size) {
+        size_t chunk = size - done > 1u << 30 ? 1u << 30 : size - done;
+        int wrote = _write(fd, bytes + done, (unsigned)chunk);
         if (wrote < 0)
             return errno;
         done += (size_t)wrote;
@@ -21,7 +23,7 @@ static int writeAll(int fd, const std::string &bytes)
     return 0;
 }
 
-int saveWhole(const char *path, const std::string &bytes)
+int saveWhole(const char *path, const unsigned char *bytes, size_t size)
 {
     /* A name beside the target that no one else has: the process's id and
        a count, created only if it is not there. */
@@ -37,7 +39,7 @@ int saveWhole(const char *path, const std::string &bytes)
     }
     if (fd < 0)
         return EEXIST;
-    int failed = writeAll(fd, bytes);
+    int failed = writeAll(fd, bytes, size);
     if (!failed && _commit(fd))
         failed = errno;
     if (_close(fd) && !failed)

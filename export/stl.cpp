@@ -1,6 +1,7 @@
 #include "export/stl.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "export/bytes.h"
 #include "export/placed.h"
@@ -9,11 +10,12 @@
    begin with "solid", which would make it text STL to some readers. */
 static const char STL_HEADER[] = "Vessora mug, binary STL, millimetres";
 
-void writeStl(const Solid &solid, double scale, std::string *out)
+void writeStl(const Solid &solid, double scale, Bytes *out)
 {
-    std::string header(STL_HEADER);
-    header.resize(80, ' ');
-    out->append(header);
+    unsigned char header[80];
+    memset(header, ' ', sizeof header);
+    memcpy(header, STL_HEADER, sizeof STL_HEADER - 1);
+    appendBytes(out, header, sizeof header);
     appendU32(out, (uint32_t)solid.triangleCount);
     for (int t = 0; t < solid.triangleCount; ++t) {
         float corners[3][3];

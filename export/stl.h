@@ -1,12 +1,11 @@
 #ifndef VESSORA_EXPORT_STL_H
 #define VESSORA_EXPORT_STL_H
 
-#include <string>
-
+#include "export/bytes.h"
 #include "model/solid.h"
 
 /* The solid as binary STL, in millimetres (scale of them a model unit):
    both shells' triangles, each with its outward unit normal. */
-void writeStl(const Solid &solid, double scale, std::string *out);
+void writeStl(const Solid &solid, double scale, Bytes *out);
 
 #endif

@@ -26,70 +26,77 @@ static const char RELATIONSHIPS[] =
 enum { MATERIAL_ID = 1, MUG_ID = 2 };
 
 /* A colour part as two hexadecimal digits, 0 to 255. */
-static void appendHexByte(std::string *out, float part)
+static void appendHexByte(Bytes *out, float part)
 {
     static const char DIGITS[] = "0123456789ABCDEF";
     int value = (int)lround(part * 255);
-    out->push_back(DIGITS[value >> 4]);
-    out->push_back(DIGITS[value & 15]);
+    char digits[3] = {DIGITS[value >> 4], DIGITS[value & 15], '\0'};
+    appendText(out, digits);
 }
 
 /* The mesh of both shells: one object, so that every slicer keeps the
    handle where it is on the body (one that takes an object's components
    for objects of their own lays them out apart), made one solid by 3MF's
    rule that what any shell encloses is filled. */
-static void appendMesh(std::string *out, const Solid &solid, double scale)
+static void appendMesh(Bytes *out, const Solid &solid, double scale)
 {
-    out->append("<mesh><vertices>\n");
+    appendText(out, "<mesh><vertices>\n");
     for (int i = 0; i < solid.vertexCount; ++i) {
         float xyz[3];
         placedVertex(solid, i, scale, xyz);
-        out->append("<vertex x=\"");
+        appendText(out, "<vertex x=\"");
         appendFloatText(out, xyz[0]);
-        out->append("\" y=\"");
+        appendText(out, "\" y=\"");
         appendFloatText(out, xyz[1]);
-        out->append("\" z=\"");
+        appendText(out, "\" z=\"");
         appendFloatText(out, xyz[2]);
-        out->append("\"/>\n");
+        appendText(out, "\"/>\n");
     }
-    out->append("</vertices><triangles>\n");
+    appendText(out, "</vertices><triangles>\n");
     for (int t = 0; t < solid.triangleCount; ++t) {
         static const char *const CORNERS[3] = {"<triangle v1=\"", "\" v2=\"", "\" v3=\""};
         for (int k = 0; k < 3; ++k) {
-            out->append(CORNERS[k]);
+            appendText(out, CORNERS[k]);
             appendInt(out, solid.triangles[3 * t + k]);
         }
-        out->append("\"/>\n");
+        appendText(out, "\"/>\n");
     }
-    out->append("</triangles></mesh>\n");
+    appendText(out, "</triangles></mesh>\n");
 }
 
-void writeThreeMf(const Solid &solid, double scale, std::string *out)
-{
-    std::string model = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<model unit=\"millimeter\" xml:lang=\"en-US\" "
-                        "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
-                        "<metadata name=\"Title\">Vessora mug</metadata>\n"
-                        "<metadata name=\"Application\">Vessora</metadata>\n"
-                        "<resources>\n<basematerials id=\"";
-    appendInt(&model, MATERIAL_ID);
-    model.append("\"><base name=\"mug green\" displaycolor=\"#");
-    for (float part : MUG_COLOUR)
-        appendHexByte(&model, part);
-    model.append("\"/></basematerials>\n");
-    model.append("<object id=\"");
-    appendInt(&model, MUG_ID);
-    model.append("\" type=\"model\" name=\"mug\" pid=\"");
-    appendInt(&model, MATERIAL_ID);
-    model.append("\" pindex=\"0\">\n");
-    appendMesh(&model, solid, scale);
-    model.append("</object>\n</resources>\n<build><item objectid=\"");
-    appendInt(&model, MUG_ID);
-    model.append("\"/></build>\n</model>\n");
+/* The model part: the unit, the material, and the mug. */
+static const char MODEL_START[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<model unit=\"millimeter\" xml:lang=\"en-US\" "
+                                  "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
+                                  "<metadata name=\"Title\">Vessora mug</metadata>\n"
+                                  "<metadata name=\"Application\">Vessora</metadata>\n"
+                                  "<resources>\n<basematerials id=\"";
 
-    startZip(out);
-    addZipEntry(out, "[Content_Types].xml", CONTENT_TYPES);
-    addZipEntry(out, "_rels/.rels", RELATIONSHIPS);
-    addZipEntry(out, "3D/3dmodel.model", model);
-    endZip(out);
+void writeThreeMf(const Solid &solid, double scale, Bytes *out)
+{
+    Zip zip = startZip(out);
+    beginZipEntry(&zip, "[Content_Types].xml");
+    appendText(out, CONTENT_TYPES);
+    endZipEntry(&zip);
+    beginZipEntry(&zip, "_rels/.rels");
+    appendText(out, RELATIONSHIPS);
+    endZipEntry(&zip);
+
+    beginZipEntry(&zip, "3D/3dmodel.model");
+    appendText(out, MODEL_START);
+    appendInt(out, MATERIAL_ID);
+    appendText(out, "\"><base name=\"mug green\" displaycolor=\"#");
+    for (float part : MUG_COLOUR)
+        appendHexByte(out, part);
+    appendText(out, "\"/></basematerials>\n<object id=\"");
+    appendInt(out, MUG_ID);
+    appendText(out, "\" type=\"model\" name=\"mug\" pid=\"");
+    appendInt(out, MATERIAL_ID);
+    appendText(out, "\" pindex=\"0\">\n");
+    appendMesh(out, solid, scale);
+    appendText(out, "</object>\n</resources>\n<build><item objectid=\"");
+    appendInt(out, MUG_ID);
+    appendText(out, "\"/></build>\n</model>\n");
+    endZipEntry(&zip);
+    endZip(&zip);
 }

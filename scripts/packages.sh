@@ -12,8 +12,9 @@ BUILD_PACKAGES="cmake libglut-dev libglu1-mesa-dev libgl-dev libx11-dev"
 VIEWER_PACKAGES="make g++ $BUILD_PACKAGES libgl1-mesa-dri"
 # What the web page's module is built with (scripts/web): clang for
 # wasm32 with lld, and the C library, C++ library and compiler builtins
-# (the model's long double arithmetic) for it.
-WEB_PACKAGES="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32"
+# (the model's long double arithmetic) for it, and binaryen's optimiser,
+# which makes it smaller.
+WEB_PACKAGES="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen"
 # What the tests need besides: a private X server, screenshots, XTest input
 # (and its library, for our pointer),
 # the GL tracer, GoogleTest, Python for the end-to-end tests, a window

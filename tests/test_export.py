@@ -17,11 +17,10 @@ import tempfile
 import unittest
 
 from support import runner
-from support.build import BUILD, SOURCE, program
+from support.build import BUILD, EXPORTER, SOURCE, program
 from support.children import run
 from support.sandbox import namespaces_here
 
-EXPORT = program("vessora-export")
 THREEMF_READER = program("tests", "threemf_reader")
 VALIDATE_GLTF = os.path.join(SOURCE, "tests", "web", "validate_gltf.mjs")
 
@@ -85,7 +84,7 @@ class ExportedFiles(unittest.TestCase):
         for mug in MUGS:
             for extension in (".stl", ".3mf", ".glb"):
                 path = os.path.join(cls.tmp.name, "mug-%g-%g-%g%s" % (mug + (extension,)))
-                run(EXPORT, *map(str, mug), path)
+                run(EXPORTER, *map(str, mug), path)
                 cls.files[mug, extension] = path
 
     @classmethod
@@ -174,7 +173,7 @@ class Refusals(unittest.TestCase):
         self.tmp.cleanup()
 
     def export(self, *args):
-        return subprocess.run([EXPORT, *args], cwd=self.folder, capture_output=True, text=True, timeout=30)
+        return subprocess.run([EXPORTER, *args], cwd=self.folder, capture_output=True, text=True, timeout=30)
 
     def test_help_and_version_as_debian_s_programs_give_them(self):
         helped = self.export("--help")
@@ -233,7 +232,7 @@ class Refusals(unittest.TestCase):
         os.mkdir(full)
         script = 'mount -t tmpfs -o size=64k full "$1" && "$2" 2 8 20 "$1/m.stl"; status=$?; ls -A "$1"; exit $status'
         done = subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", full,
-                               EXPORT], capture_output=True, text=True, timeout=30)
+                               EXPORTER], capture_output=True, text=True, timeout=30)
         self.assertEqual((done.returncode, done.stdout), (1, ""), done.stderr)
         self.assertIn("No space left on device", done.stderr)
 

@@ -8,10 +8,12 @@ answers; an address that opens a mug, each of its answers its own
 question's; no frame while idle, one frame for a burst of requests, and
 whole frames when drawn at once; a hidden page ending a drag; a drawing
 buffer of the screen's own pixels; a phone's screen; a lost context given
-back; the page opened from disk; what axe-core finds; words where there
-is no WebGL; and nothing said on the console.  In Firefox, the same
+back; the page opened from disk; the files it makes, the exporter's to
+the byte; what axe-core finds; words where there is no WebGL; and
+nothing said on the console.  In Firefox, the same
 mugs' first frames, a drag, and what its engine does apart: capture, the
 screen's pixels, a lost context, the page from disk."""
+import hashlib
 import os
 import subprocess
 import tempfile
@@ -19,7 +21,7 @@ import unittest
 
 from support import runner
 from support.browsers import PAGE, Served, browse, model_digest
-from support.build import VESSORA
+from support.build import EXPORTER, VESSORA
 from support.pictures import REFERENCE, REFERENCES, Image, reference
 from support.texts import ASK_HEIGHT, ASK_RADIUS, ASK_THICKNESS, DIALOGUE_STREAMS, MIDDLE, SHOWN, SMALLEST
 
@@ -353,6 +355,31 @@ class WebPage(unittest.TestCase):
                 (asked,), said = browse(kind, steps)
                 self.assertEqual(asked, [ASK_THICKNESS])
                 self.assertTrue(Image.load(self.shot(kind + "-disk")).rgb == Image.load(self.shot(kind + "-served")).rgb)
+                self.assertEqual(said, [])
+
+    def test_the_files_it_makes_are_the_exporter_s_to_the_byte(self):
+        # Each download button clicked as a user clicks it, and the link it
+        # follows held back and read: its name and the SHA-256 of its bytes.
+        held = ("new Promise((done) => { const held = [];"
+                " document.addEventListener('click', (event) => { const link = event.target.closest('a[download]');"
+                " if (link) { event.preventDefault(); held.push([link.download, link.href]); } }, true);"
+                " for (const button of document.querySelectorAll('#make button')) button.click();"
+                " Promise.all(held.map(async ([name, address]) => { const bytes = await (await fetch(address))"
+                ".arrayBuffer(); const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));"
+                " return [name, Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')]; }))"
+                ".then(done); })")
+        expected = []
+        for extension in (".stl", ".3mf", ".glb"):
+            name = "vessora-2-8-20" + extension
+            subprocess.run([EXPORTER, "2", "8", "20", name], cwd=self.folder, check=True, timeout=30)
+            with open(os.path.join(self.folder, name), "rb") as made:
+                expected.append([name, hashlib.sha256(made.read()).hexdigest()])
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                (files, scale), said = browse(kind, self.opened(SHOWN, {"evaluate": held}, {
+                    "evaluate": "document.getElementById('scale').textContent"}))
+                self.assertEqual(files, expected)
+                self.assertIn(" 4 mm to a unit", scale)
                 self.assertEqual(said, [])
 
     def test_axe_finds_nothing_and_a_screen_reader_hears_each_question_again(self):

@@ -7,7 +7,9 @@
  * drag.  The dialogue reads the answers typed into the page as the console
  * reads standard input: the script hands each line over as the standard
  * input's next text, and a read that meets the end of what was typed waits
- * for the next line, where the console's would have ended. */
+ * for the next line, where the console's would have ended.  Once the mug
+ * shows, the page makes its files as vessora-export does, from the same
+ * code, at the exporter's default scale. */
 #include <GL/glut.h>
 #include <cstdio>
 
@@ -15,6 +17,7 @@
 #include "app/scene.h"
 #include "app/view.h"
 #include "app/window.h"
+#include "export/formats.h"
 #include "input/mouse.h"
 #include "model/mug.h"
 #include "web/imports.h"
@@ -145,6 +148,49 @@ PAGE_EXPORT(keyTurned) void keyTurned(int across, int down)
     mouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     mouseMotion(across * KEY_STEP_PIXELS, down * KEY_STEP_PIXELS);
     mouseButton(GLUT_LEFT_BUTTON, GLUT_UP, across * KEY_STEP_PIXELS, down * KEY_STEP_PIXELS);
+}
+
+PAGE_EXPORT(formatCount) int formatCount(void)
+{
+    return FORMAT_COUNT;
+}
+
+PAGE_EXPORT(formatExtension) const char *formatExtension(int format)
+{
+    return FORMATS[format].extension;
+}
+
+PAGE_EXPORT(formatLabel) const char *formatLabel(int format)
+{
+    return FORMATS[format].label;
+}
+
+PAGE_EXPORT(formatName) const char *formatName(int format)
+{
+    return FORMATS[format].name;
+}
+
+PAGE_EXPORT(defaultScale) double defaultScale(void)
+{
+    return DEFAULT_SCALE;
+}
+
+static unsigned char fileRoom[FILE_ROOM]; /* where each file is made, until the next */
+static Bytes made;                        /* the file made last */
+
+/* Makes the mug of the dimensions answered as format, at the default
+   scale; returns where its bytes lie, madeSize how many there are (0 for
+   a file too large for its room). */
+PAGE_EXPORT(makeFile) const unsigned char *makeFile(int format)
+{
+    made = startBytes(fileRoom, sizeof fileRoom);
+    FORMATS[format].write(DEFAULT_SCALE, &made);
+    return made.data;
+}
+
+PAGE_EXPORT(madeSize) int madeSize(void)
+{
+    return made.overflowed ? 0 : (int)made.size;
 }
 
 PAGE_EXPORT(pageHidden) void pageHidden(void)

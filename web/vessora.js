@@ -19,6 +19,8 @@ const page = {
     canvas: document.getElementById("view"),
     lost: document.getElementById("lost"),
     noWebgl: document.getElementById("no-webgl"),
+    make: document.getElementById("make"),
+    scale: document.getElementById("scale"),
     failed: document.getElementById("failed"),
 };
 
@@ -453,6 +455,42 @@ function startDialogue() {
     page.answer.focus();
 }
 
+// ---- The mug's files, made by the module when first asked for, one
+// address a format (the mug does not change once it shows)
+
+const madeFiles = new Map(); // each format made: the address of its bytes
+
+function download(format, name) {
+    if (!madeFiles.has(format)) {
+        const at = module.makeFile(format);
+        const bytes = new Uint8Array(module.memory.buffer, at, module.madeSize()).slice();
+        madeFiles.set(format, URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" })));
+    }
+    const link = document.createElement("a");
+    link.href = madeFiles.get(format);
+    link.download = name;
+    document.body.append(link); // clicked where a browser follows it
+    link.click();
+    link.remove();
+}
+
+function offerFiles(dimensions) {
+    const scale = module.defaultScale();
+    page.scale.textContent = "The mug as a closed solid, to print or to view, at " + scale +
+        " mm to a unit of its measures. STL and 3MF are for slicers, glTF for viewers.";
+    for (let format = 0; format < module.formatCount(); ++format) {
+        const extension = cString(module.formatExtension(format));
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = "Download " + cString(module.formatLabel(format));
+        button.title = cString(module.formatName(format));
+        const name = "vessora-" + dimensions.join("-") + extension;
+        button.addEventListener("click", () => download(format, name));
+        page.make.append(button);
+    }
+    page.make.hidden = false;
+}
+
 // ---- The view, turned by one pointer at a time and by the arrow keys
 
 // The pointer whose drag is under way, or null: the first primary pointer
@@ -473,6 +511,7 @@ function showViewer() {
     fitNow();
     viewing = true;
     module.startViewer();
+    offerFiles([thickness, radius, height]);
     page.canvas.focus();
     const at = (event) => [Math.round(event.offsetX), Math.round(event.offsetY)];
     const ours = (event) => event.pointerId === dragPointer;

@@ -16,6 +16,7 @@ def program(*path):
 
 
 VESSORA = program("vessora")
+EXPORTER = program("vessora-export")
 CLOSE_WINDOW = program("tests", "close_window")
 POINTER = program("tests", "pointer")
 SPACEBALL_PEER = program("tests", "spaceball_peer")

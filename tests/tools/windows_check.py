@@ -4,7 +4,9 @@ X server under openbox (scripts/windows):
   same prompts, the same message and the same exit status;
 - the first frames of the reference pictures, and the drag among them;
 - the window manager's close ends it with status 0, with nothing on
-  standard error.
+  standard error;
+- vessora-export.exe beside it writes each format to the same bytes as
+  the Linux build's, and refuses what that refuses, in the same words.
 Then its installer, in a Wine prefix of its own, by what it installs (Wine
 says 0 whether or not anything was installed):
 - a silent install: the staged files under Program Files, the two Start
@@ -33,7 +35,7 @@ import subprocess
 import sys
 import tempfile
 
-from support.build import SOURCE, VESSORA
+from support.build import EXPORTER, SOURCE, VESSORA
 from support.children import run
 from support.deadlines import wait_for
 from support.pictures import EDGE_PIXELS, REFERENCES, reference
@@ -90,6 +92,33 @@ def check_pictures(exe, linux):
             on_linux = picture(answers, drag_up, command=[linux], traced=False)
             assert shown.differing(on_linux) <= EDGE_PIXELS, name + ": the drag differs from Linux's"
     print("windows: %d pictures as the references and as on Linux" % len(REFERENCES))
+
+
+# What both exporters are given: a mug of each format at a scale of its
+# own, and command lines they must refuse.
+EXPORTS = [["--scale", "3.5", "2.5", "10", "20", "mug" + extension] for extension in (".stl", ".3mf", ".glb")]
+REFUSED = [["0.5", "8", "20", "mug.stl"], ["2", "8", "20", "mug.obj"], ["--scale", "0", "2", "8", "20", "mug.stl"]]
+
+
+def check_export(exe, linux):
+    exporter = os.path.join(os.path.dirname(exe), "vessora-export.exe")
+    with tempfile.TemporaryDirectory(prefix="vessora-export-") as folder:
+        for side, command in (("windows", through_wine(exporter)), ("linux", [linux])):
+            os.mkdir(os.path.join(folder, side))
+            for args in EXPORTS:
+                subprocess.run(command + args, cwd=os.path.join(folder, side), check=True, timeout=60,
+                               capture_output=True)
+        for args in EXPORTS:
+            with open(os.path.join(folder, "windows", args[-1]), "rb") as windows, \
+                    open(os.path.join(folder, "linux", args[-1]), "rb") as native:
+                assert windows.read() == native.read(), "%s differs from the Linux build's" % args[-1]
+        for args in REFUSED:
+            said = [subprocess.run(command + args, cwd=folder, capture_output=True, timeout=60)
+                    for command in (through_wine(exporter), [linux])]
+            windows, native = [(done.returncode, done.stderr.replace(b"\r\n", b"\n")) for done in said]
+            assert windows == native, "refusing %s: windows %r, linux %r" % (args, windows, native)
+            assert not os.path.exists(os.path.join(folder, args[-1])), args
+    print("windows: the exporter writes the Linux build's bytes in each format and refuses as it does")
 
 
 def check_close(exe):
@@ -301,6 +330,7 @@ def main(exe, setup, installer_only=False, linux=os.path.abspath(VESSORA)):
                 check_dialogue(exe, linux)
                 check_pictures(exe, linux)
                 check_close(exe)
+                check_export(exe, os.path.abspath(EXPORTER))
                 run(WINESERVER, "-k", check=False)
                 settled()
             check_installer(setup, staged_files(exe))
