@@ -11,6 +11,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 from support.build import BUILD
@@ -145,6 +146,23 @@ def list_build_figures(frame_bench, first, runs):
     return rows
 
 
+def export_figures(build, first, runs):
+    """vessora-export writing each format of the same mug, from its start
+    to its end, as a share of the viewer's first frame."""
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="vessora-bench-") as folder:
+        for extension in (".stl", ".3mf", ".glb"):
+            command = [os.path.join(build, "vessora-export"), *ANSWERS.split(), os.path.join(folder, "mug" + extension)]
+            took = []
+            for _ in range(runs):
+                start = time.monotonic()
+                subprocess.run(command, check=True, timeout=60)
+                took.append((time.monotonic() - start) * 1000)
+            rows.append(row("export: `vessora-export %s mug%s`, start to end" % (" ".join(ANSWERS.split()), extension),
+                            took, "ms", first, "first frame"))
+    return rows
+
+
 def frame_figures(frame_bench, peer, runs):
     """A frame after a view change against the same vertices from one buffer object."""
     listed, buffered = alternate(runs, lambda: float(output(frame_bench, "frames", 200)),
@@ -197,7 +215,8 @@ def main(build, runs):
     with XServer():
         renderer = output(frame_bench, "info")
         start_rows, first = start_and_memory_figures(build, vessora, floor, runs)
-        rows = start_rows[:4] + list_build_figures(frame_bench, first, runs) + frame_figures(frame_bench, peer, runs)
+        rows = start_rows[:4] + list_build_figures(frame_bench, first, runs) + export_figures(build, first, runs)
+        rows += frame_figures(frame_bench, peer, runs)
         rows += start_rows[4:]
         same = pixels_apart(peer, vessora)
         burst_rows, angles = idle_and_burst_figures(build, vessora, runs)

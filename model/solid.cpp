@@ -107,6 +107,26 @@ static void traceProfile(void)
     addRound(r, footTopZ - RECESS_DEPTH, footSemiAxis, -OUTER_FILLET_RADIUS, halfPi, 0, QUARTER_STEPS);
 }
 
+/* Joins ringCount rings of SECTOR_COUNT vertices each, from firstRing on,
+   into one closed surface: each ring to the next by quads, the first by a
+   fan about the vertex startCentre, the last by a fan about endCentre.
+   Seen from outside, a ring's vertices run clockwise round the way from
+   the first ring to the last (as the body's do about the axis, upwards
+   from the floor). */
+static void stitchRings(int startCentre, int firstRing, int ringCount, int endCentre)
+{
+    int lastRing = firstRing + (ringCount - 1) * SECTOR_COUNT;
+    for (int j = 0; j < SECTOR_COUNT; ++j) {
+        int next = (j + 1) % SECTOR_COUNT;
+        addTriangle(startCentre, firstRing + j, firstRing + next);
+        for (int i = 0; i + 1 < ringCount; ++i) {
+            int ring = firstRing + i * SECTOR_COUNT, after = ring + SECTOR_COUNT;
+            addQuad(ring + j, after + j, after + next, ring + next);
+        }
+        addTriangle(lastRing + j, endCentre, lastRing + next);
+    }
+}
+
 /* Turns the profile about the axis: a ring of SECTOR_COUNT vertices for
    each point, closed at either end by a fan about the point on the axis. */
 static void buildBody(void)
@@ -120,16 +140,7 @@ static void buildBody(void)
             addVertex(profileRho[i] * cos(azimuth), profileRho[i] * sin(azimuth), profileZ[i]);
         }
     int ceilingCentre = addVertex(0, 0, footTopZ);
-    int lastRing = firstRing + (PROFILE_POINTS - 1) * SECTOR_COUNT;
-    for (int j = 0; j < SECTOR_COUNT; ++j) {
-        int next = (j + 1) % SECTOR_COUNT;
-        addTriangle(floorCentre, firstRing + j, firstRing + next);
-        for (int i = 0; i + 1 < PROFILE_POINTS; ++i) {
-            int ring = firstRing + i * SECTOR_COUNT, above = ring + SECTOR_COUNT;
-            addQuad(ring + j, above + j, above + next, ring + next);
-        }
-        addTriangle(lastRing + j, ceilingCentre, lastRing + next);
-    }
+    stitchRings(floorCentre, firstRing, PROFILE_POINTS, ceilingCentre);
 }
 
 /* The handle's tube.  In the plane of the handle, u is the direction out
@@ -165,7 +176,7 @@ static void buildHandle(void)
         if (k == HANDLE_STATIONS - 2 || k == HANDLE_STATIONS - 1)
             inPlaneOut = 0, inPlaneZ = 1;
         for (int j = 0; j < SECTOR_COUNT; ++j) {
-            double b = j * sectorAngle();
+            double b = -j * sectorAngle(); /* clockwise round the way to the top end */
             double in = HANDLE_SEMI_AXIS_IN * cos(b), across = HANDLE_SEMI_AXIS_ACROSS * sin(b);
             double out = stationOut[k] + in * inPlaneOut;
             addVertex(out * ux + across * vx, out * uy + across * vy, stationZ[k] + in * inPlaneZ);
@@ -173,16 +184,7 @@ static void buildHandle(void)
     }
     int bottomEnd = addVertex(buried * ux, buried * uy, stationZ[0]);
     int topEnd = addVertex(buried * ux, buried * uy, stationZ[HANDLE_STATIONS - 1]);
-    int last = first + (HANDLE_STATIONS - 1) * SECTOR_COUNT;
-    for (int j = 0; j < SECTOR_COUNT; ++j) {
-        int next = (j + 1) % SECTOR_COUNT;
-        addTriangle(bottomEnd, first + next, first + j);
-        for (int k = 0; k + 1 < HANDLE_STATIONS; ++k) {
-            int ring = first + k * SECTOR_COUNT, along = ring + SECTOR_COUNT;
-            addQuad(ring + j, ring + next, along + next, along + j);
-        }
-        addTriangle(topEnd, last + j, last + next);
-    }
+    stitchRings(bottomEnd, first, HANDLE_STATIONS, topEnd);
 }
 
 Solid buildSolid(void)

@@ -101,9 +101,9 @@ REFUSED = [["0.5", "8", "20", "mug.stl"], ["2", "8", "20", "mug.obj"], ["--scale
 
 
 def check_export(exe, linux):
-    exporter = os.path.join(os.path.dirname(exe), "vessora-export.exe")
+    windows_exporter = [WINE, os.path.abspath(os.path.join(os.path.dirname(exe), "vessora-export.exe"))]
     with tempfile.TemporaryDirectory(prefix="vessora-export-") as folder:
-        for side, command in (("windows", through_wine(exporter)), ("linux", [linux])):
+        for side, command in (("windows", windows_exporter), ("linux", [linux])):
             os.mkdir(os.path.join(folder, side))
             for args in EXPORTS:
                 subprocess.run(command + args, cwd=os.path.join(folder, side), check=True, timeout=60,
@@ -114,7 +114,7 @@ def check_export(exe, linux):
                 assert windows.read() == native.read(), "%s differs from the Linux build's" % args[-1]
         for args in REFUSED:
             said = [subprocess.run(command + args, cwd=folder, capture_output=True, timeout=60)
-                    for command in (through_wine(exporter), [linux])]
+                    for command in (windows_exporter, [linux])]
             windows, native = [(done.returncode, done.stderr.replace(b"\r\n", b"\n")) for done in said]
             assert windows == native, "refusing %s: windows %r, linux %r" % (args, windows, native)
             assert not os.path.exists(os.path.join(folder, args[-1])), args
