@@ -26,13 +26,13 @@ WEB_PACKAGES="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
 # the list of sources, readelf for the programs' hardening, and the web
 # page's build with the browsers it is tested in (Chromium, Firefox ESR)
 # and Node.js with npm for their driver and checker (puppeteer-core and
-# axe-core, from npm), and the tools that judge the exported files
+# axe-core, from npm), the tools that judge the exported files
 # (PrusaSlicer, admesh, lib3mf and f3d; Khronos's glTF validator is from
-# npm).
+# npm), and the fonts every test draws with (tests/support/fonts.conf).
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
   libgtest-dev python3 bubblewrap openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
   x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils
-  $WEB_PACKAGES chromium firefox-esr nodejs npm prusa-slicer admesh lib3mf-dev f3d"
+  $WEB_PACKAGES chromium firefox-esr nodejs npm prusa-slicer admesh lib3mf-dev f3d fonts-dejavu-core"
 # What making and checking the Debian package needs besides the viewer's
 # build (debian/control's Build-Depends, which test_agreement holds to
 # BUILD_PACKAGES): dpkg-buildpackage (which asks for build-essential) and
