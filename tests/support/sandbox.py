@@ -50,6 +50,9 @@ FRESH_FOLDERS = (("/tmp", "1777"), ("/run", "755"), ("/var/lib/xkb", "755"))
 # the test's are in its HOME, below each name's path there.
 XDG_HOMES = {"XDG_CACHE_HOME": ".cache", "XDG_CONFIG_HOME": ".config", "XDG_DATA_HOME": ".local/share",
              "XDG_STATE_HOME": ".local/state"}
+# The fonts every test draws with, whatever fonts the machine's other
+# packages bring (fontconfig's file, beside this one).
+FONTS = os.path.join(os.path.dirname(HERE), "fonts.conf")
 
 
 def _kept():
@@ -138,9 +141,10 @@ def _machine(display, command):
 
 def _command_in(display, command, home, runtime, running):
     """COMMAND with HOME (and the folders for caches, settings, data and
-    state in it) and the runtime folder given, the server where asked;
+    state in it) and the runtime folder given, the suite's fonts, the
+    server where asked;
     then what it left running, as running says, named and killed."""
-    os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+    os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime, FONTCONFIG_FILE=FONTS)
     os.environ.update((name, os.path.join(home, folder)) for name, folder in XDG_HOMES.items())
     if display == "display":
         with XServer():
