@@ -192,7 +192,7 @@ class WebServer(unittest.TestCase):
 
     def setUp(self):
         self.tree = Scratch(self)
-        self.tree.copy("scripts/web", "scripts/library.sh", "scripts/packages.sh")
+        self.tree.copy("scripts/web", "scripts/library.sh", "scripts/packages.sh", "web/serve.py")
         self.tree.stand_in("dpkg-query", "cmake")
 
     def test_a_port_out_of_range_is_refused_before_anything_is_built(self):

@@ -102,6 +102,15 @@ MUTANTS = [
            'model unit=\\"millimeter\\"', 'model unit=\\"inch\\"',
            window("test_export", "ExportedFiles.test_lib3mf_reads_the_3mf_in_millimetres_as_one_sound_mesh"),
            "a mug 25 times its size would be printed", builds=("vessora-export", "threemf_reader")),
+    # ---- The page's server
+    Mutant("server-follows-links", "web/serve.py",
+           "            if os.path.islink(here):", "            if False:",
+           unit("test_page_server", "PageServer.test_the_page_and_nothing_else"),
+           "a link in the served folder would serve any file of the machine"),
+    Mutant("server-headers-unbounded", "web/serve.py",
+           "HEADER_BYTES = 16 * 1024", "HEADER_BYTES = 64 * 1024 * 1024",
+           unit("test_page_server", "PageServer.test_headers_past_their_bound_get_431_and_the_connection_closed"),
+           "a client could make the server hold headers of any size"),
     # ---- The web page's platform
     Mutant("page-lights-left-unplaced", "web/gl11.cpp",
            "        const GLfloat *m = modelview[modelviewTop].m;", "        const GLfloat *m = IDENTITY.m;",

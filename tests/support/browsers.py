@@ -21,6 +21,8 @@ PAGE = program("web", "web", "page")
 MODULE = program("web", "web", "vessora.wasm")
 DIGEST_MODULE = program("web", "web", "model_digest.wasm")
 DRIVER = os.path.join(SOURCE, "tests", "web", "drive.mjs")
+# The page's own server, which scripts/web serves it with.
+SERVER = os.path.join(SOURCE, "web", "serve.py")
 DIGEST = os.path.join(SOURCE, "tests", "web", "digest.mjs")
 BROWSERS = {"chrome": "chromium", "firefox": "firefox-esr"}
 # Long enough for a browser to start, load the page and take its steps.
@@ -35,10 +37,10 @@ class Served:
         self.folder = folder
 
     def __enter__(self):
-        self.process = spawn([sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                              self.folder, "0"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.process = spawn([sys.executable, SERVER, "0", self.folder], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL)
         said = read_line_within(self.process.stdout, 30, "the page's server to say its port")
-        self.url = "http://127.0.0.1:%s/" % re.search(r"port (\d+)", said).group(1)
+        self.url = re.search(r"http://127\.0\.0\.1:\d+/", said).group(0)
         return self
 
     def __exit__(self, *exc):
