@@ -236,15 +236,20 @@ class TestScript(unittest.TestCase):
                     self.assertNotRegex(output, r"scripts/\w+: line \d+: ", "the shell's own complaint")
             self.tree.copy(*self.SCRIPTS)
 
-    # scripts/test run in a copy of the tree on a filesystem of its own, of
-    # 128 MB, in a mount namespace of the test's own.
+    # scripts/test run on a filesystem of its own, of 128 MB, in a mount
+    # namespace of the test's own: a copy of the whole tree there, or the
+    # tree's build/ alone.
     ON_A_SMALL_DISK = r"""
 set -e
 mount --make-rprivate /
-mkdir "$1/small"
-mount -t tmpfs -o size=128m small "$1/small"
-cp -a "$1/scripts" "$1/tests" "$1/small/"
-cd "$1/small"
+mkdir -p "$1/$2"
+mount -t tmpfs -o size=128m small "$1/$2"
+if [ "$2" = small ]; then
+    cp -a "$1/scripts" "$1/tests" "$1/small/"
+    cd "$1/small"
+else
+    cd "$1"
+fi
 exec bash scripts/test
 """
 
@@ -252,13 +257,16 @@ exec bash scripts/test
         if not ROOT_WITH_NAMESPACES:
             self.skipTest(WITHOUT_THEM)
         # A build that fills the disk, as a compiler's output would.
-        self.tree.write("bin/cmake", '#!/bin/bash\nhead -c 1G /dev/zero >filled 2>/dev/null\nexit 1\n')
-        status, output, _ = self.tree.run("unshare", "--mount", "bash", "-c", self.ON_A_SMALL_DISK, "small",
-                                          self.tree.dir)
-        self.assertNotEqual(status, 0, output)
-        self.assertRegex(output, r"test: the build of build/test failed \(status 1\)\n"
-                                 r"vessora: no space left on the device: %s .* has only 0 MB free"
-                                 % self.tree.path("small"))
+        self.tree.write("bin/cmake", '#!/bin/bash\nmkdir -p build\nhead -c 1G /dev/zero >build/filled 2>/dev/null\n'
+                                     'exit 1\n')
+        for small in ("small", "build"):
+            with self.subTest(on_a_disk_of_its_own=small):
+                status, output, _ = self.tree.run("unshare", "--mount", "bash", "-c", self.ON_A_SMALL_DISK, "small",
+                                                  self.tree.dir, small)
+                self.assertNotEqual(status, 0, output)
+                self.assertRegex(output, r"test: the build of build/test failed \(status 1\)\n"
+                                         r"vessora: no space left on the device: %s .* has only 0 MB free"
+                                         % self.tree.path(small))
 
     def test_in_the_project_s_ci_a_skipped_package_check_fails_the_run_and_in_another_ci_it_is_skipped(self):
         status, output, ran = self.steps({"VESSORA_CI": "yes"})
