@@ -267,6 +267,20 @@ class WebPage(unittest.TestCase):
                 self.assertTrue(picture(kind + "-outside").rgb == picture(kind + "-inside").rgb,
                                 "the drag outside the canvas turned it otherwise")
 
+    def test_the_drag_ends_when_the_left_button_is_let_go_whatever_else_is_held(self):
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = self.opened(SMALLEST, {"mouse": [["down", 100, 100], ["move", 150, 100],
+                                                         ["down", 150, 100, "middle"], ["up", 150, 100],
+                                                         ["move", 210, 100], ["up", 210, 100, "middle"]]},
+                                    {"evaluate": SETTLED}, {"screenshot": self.shot(kind + "-let-go")},
+                                    *self.opened(SMALLEST, {"drag": [[100, 100], [150, 100]]}),
+                                    {"screenshot": self.shot(kind + "-to-150")})
+                _, said = browse(kind, steps)
+                self.assertTrue(Image.load(self.shot(kind + "-let-go")).rgb == Image.load(self.shot(kind + "-to-150")).rgb,
+                                "the drag went on after the left button was let go")
+                self.assertEqual(said, [])
+
     def test_the_arrow_keys_turn_it_as_a_drag_of_five_pixels_once_it_has_the_focus(self):
         steps = [{"goto": self.server.url}, {"type": "1"}, {"type": "4"}, {"type": "12"},
                  {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "document.activeElement.id"},
@@ -311,6 +325,15 @@ class WebPage(unittest.TestCase):
         # Its device pixels as the browser snaps them to the screen's.
         self.assertLessEqual(abs(width - css_width * ratio), 1, "the zoomed canvas's device pixels across")
         self.assertLessEqual(abs(height - css_height * ratio), 1, "the zoomed canvas's device pixels down")
+
+    def test_an_emulated_pixel_ratio_gets_a_buffer_of_as_many_pixels(self):
+        # DevTools' device mode: a pixel ratio of 2 whose canvas the browser
+        # reports in CSS pixels.
+        steps = [{"viewport": {"width": 800, "height": 900, "deviceScaleFactor": 2}}, *self.opened(SMALLEST),
+                 {"evaluate": SETTLED}, {"evaluate": "[devicePixelRatio, %s]" % CANVAS_SIZES}]
+        (_, (ratio, sizes)), said = browse("chrome", steps)
+        self.assertEqual((ratio, sizes), (2, [1024, 1024, 512, 512]))
+        self.assertEqual(said, [])
 
     def test_it_fits_a_phone_and_a_narrow_window_and_turns_there_by_css_pixels(self):
         fits = ("[document.documentElement.scrollWidth <= innerWidth, %s.getBoundingClientRect().right <= innerWidth,"

@@ -337,12 +337,14 @@ function fitNow() {
 
 // The canvas's device pixels as the browser reports them, whenever they
 // change: a new size on the page, a zoom, a screen of another pixel ratio.
-// (A browser that reports none gives its size in CSS pixels.)
+// A browser that reports none, or reports CSS pixels where a CSS pixel is
+// more than one (DevTools' emulated pixel ratios), gets its CSS size times
+// the pixel ratio.
 function followSize() {
     const observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
-        if (entry.devicePixelContentBoxSize) {
-            const [box] = entry.devicePixelContentBoxSize;
+        const [box] = entry.devicePixelContentBoxSize || [];
+        if (box && !(devicePixelRatio > 1 && box.inlineSize === Math.round(entry.contentRect.width))) {
             fit(box.inlineSize, box.blockSize);
         } else {
             fitNow();
@@ -523,8 +525,16 @@ function showViewer() {
         module.pointerPressed(...at(event));
     });
     page.canvas.addEventListener("pointermove", (event) => {
-        if (ours(event))
-            module.pointerMoved(...at(event));
+        if (!ours(event))
+            return;
+        // The left button let go while another is held: pointer events
+        // send no release until every button is, only this move.
+        if (!(event.buttons & 1)) {
+            dragPointer = null;
+            module.pointerReleased(...at(event));
+            return;
+        }
+        module.pointerMoved(...at(event));
     });
     // Released anywhere, with the pointer captured; cancelled; or the
     // capture lost without a release.
