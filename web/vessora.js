@@ -500,6 +500,11 @@ function offerFiles(dimensions) {
 // drag until it is released, and every other pointer and button is left
 // alone until then.
 let dragPointer = null;
+// The bit of the pointer's buttons that the drag's button holds: a press's
+// button (0 the left, a finger, a pen's tip; 1 the middle; 2 the right) as
+// its bit in the buttons pressed.
+let dragButton = 0;
+const BUTTON_BITS = [1, 4, 2];
 
 // The arrow keys, as the drag they stand for: across, down.
 const KEYS = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
@@ -521,15 +526,16 @@ function showViewer() {
         if (dragPointer !== null || !event.isPrimary || event.button !== 0)
             return;
         dragPointer = event.pointerId;
+        dragButton = BUTTON_BITS[event.button] || 0;
         page.canvas.setPointerCapture(event.pointerId);
         module.pointerPressed(...at(event));
     });
     page.canvas.addEventListener("pointermove", (event) => {
         if (!ours(event))
             return;
-        // The left button let go while another is held: pointer events
+        // The drag's button let go while another is held: pointer events
         // send no release until every button is, only this move.
-        if (!(event.buttons & 1)) {
+        if (!(event.buttons & dragButton)) {
             dragPointer = null;
             module.pointerReleased(...at(event));
             return;

@@ -170,7 +170,7 @@ MUTANTS = [
            "after the last answer the keys would turn nothing until a pointer chose the canvas",
            builds=("web_page",), needs=BROWSERS),
     Mutant("page-drag-outlasts-its-left-button", "web/vessora.js",
-           "        if (!(event.buttons & 1)) {", "        if (false) {",
+           "        if (!(event.buttons & dragButton)) {", "        if (false) {",
            web("the_drag_ends_when_the_left_button_is_let_go_whatever_else_is_held"),
            "letting go of the left button with the middle one held would not end the drag",
            builds=("web_page",), needs=BROWSERS),
