@@ -464,8 +464,12 @@ const madeFiles = new Map(); // each format made: the address of its bytes
 
 function download(format, name) {
     if (!madeFiles.has(format)) {
-        const at = module.makeFile(format);
-        const bytes = new Uint8Array(module.memory.buffer, at, module.madeSize()).slice();
+        const at = module.makeFile(format), size = module.madeSize();
+        if (size === 0) { // never for the mugs the dialogue takes
+            page.failed.textContent = name + " would be larger than the page can make, so it is not made.";
+            return;
+        }
+        const bytes = new Uint8Array(module.memory.buffer, at, size).slice();
         madeFiles.set(format, URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" })));
     }
     const link = document.createElement("a");
