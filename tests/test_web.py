@@ -335,6 +335,16 @@ class WebPage(unittest.TestCase):
         self.assertEqual((ratio, sizes), (2, [1024, 1024, 512, 512]))
         self.assertEqual(said, [])
 
+    def test_on_a_touch_screen_the_instructions_speak_of_fingers(self):
+        how = "document.getElementById('how').textContent"
+        phone = {"width": 375, "height": 667, "isMobile": True, "hasTouch": True}
+        (on_a_phone,), said = browse("chrome", [{"viewport": phone}, *self.opened(SMALLEST, {"evaluate": how})])
+        (with_a_mouse,), _ = browse("chrome", self.opened(SMALLEST, {"evaluate": how}))
+        self.assertIn("finger", on_a_phone)
+        self.assertNotIn("mouse", on_a_phone)
+        self.assertIn("mouse", with_a_mouse)
+        self.assertEqual(said, [])
+
     def test_it_fits_a_phone_and_a_narrow_window_and_turns_there_by_css_pixels(self):
         fits = ("[document.documentElement.scrollWidth <= innerWidth, %s.getBoundingClientRect().right <= innerWidth,"
                 " %s.width, %s.height, %s.clientWidth, %s.clientHeight]" % ((CANVAS,) * 5))

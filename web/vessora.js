@@ -513,8 +513,19 @@ const BUTTON_BITS = [1, 4, 2];
 // The arrow keys, as the drag they stand for: across, down.
 const KEYS = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
 
+// How to turn the mug, in the words of the pointer the screen has: a
+// touch screen's fingers, or the mouse (as the page first says).
+const touchScreen = matchMedia("(pointer: coarse)");
+const MOUSE_WORDS = page.how.textContent;
+const TOUCH_WORDS = "Drag the mug with a finger to turn it, or with a pen.";
+function sayHow() {
+    page.how.textContent = touchScreen.matches ? TOUCH_WORDS : MOUSE_WORDS;
+}
+
 function showViewer() {
     page.canvas.hidden = false;
+    sayHow();
+    touchScreen.addEventListener("change", sayHow);
     page.how.hidden = false;
     const [thickness, radius, height] = dimensions().map(([, value]) => value);
     page.canvas.setAttribute("aria-label", "A mug with walls " + thickness + " thick, an inner radius of " +
