@@ -4,8 +4,10 @@
 
 #include "model/mug.h"
 
-float angleX = 30.0f;
-float angleY = 0.0f;
+const float START_ANGLE_X = 30.0f;
+const float START_ANGLE_Y = 0.0f;
+float angleX = START_ANGLE_X;
+float angleY = START_ANGLE_Y;
 float viewChanged = 1.0f;
 
 void redrawView(void)

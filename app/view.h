@@ -3,6 +3,9 @@
 
 /* The view the mug is drawn under.  An input handler that changes it adds
    to an angle, stores 1.0 in viewChanged and calls glutPostRedisplay. */
+/* The angles the view starts from: tilted towards the viewer. */
+extern const float START_ANGLE_X;
+extern const float START_ANGLE_Y;
 extern float angleX;      /* turn about the window's horizontal axis, degrees */
 extern float angleY;      /* turn about the model's own y axis, degrees */
 extern float viewChanged; /* 1.0: rebuild the working matrix before the next frame */

@@ -267,6 +267,20 @@ class WebPage(unittest.TestCase):
                 self.assertTrue(picture(kind + "-outside").rgb == picture(kind + "-inside").rgb,
                                 "the drag outside the canvas turned it otherwise")
 
+    def test_0_home_and_the_reset_button_bring_back_the_first_view(self):
+        steps = self.opened(SMALLEST, {"screenshot": self.shot("first")})
+        for name, reset in (("0", {"press": "0"}), ("home", {"press": "Home"}),
+                            ("button", {"evaluate": "document.getElementById('reset').click()"})):
+            steps += [{"drag": TURNING}, {"evaluate": SETTLED}, {"screenshot": self.shot("turned-" + name)}, reset,
+                      {"evaluate": SETTLED}, {"screenshot": self.shot("reset-" + name)}]
+        _, said = browse("chrome", steps)
+        first = Image.load(self.shot("first"))
+        for name in ("0", "home", "button"):
+            with self.subTest(reset=name):
+                self.assertFalse(Image.load(self.shot("turned-" + name)).rgb == first.rgb, "the drag turned nothing")
+                self.assertTrue(Image.load(self.shot("reset-" + name)).rgb == first.rgb, "not the first view")
+        self.assertEqual(said, [])
+
     def test_the_drag_ends_when_the_left_button_is_let_go_whatever_else_is_held(self):
         for kind in ("chrome", "firefox"):
             with self.subTest(browser=kind):

@@ -193,6 +193,14 @@ PAGE_EXPORT(madeSize) int madeSize(void)
     return made.overflowed ? 0 : (int)made.size;
 }
 
+/* Brings back the first view, as a new page would show it. */
+PAGE_EXPORT(resetView) void resetView(void)
+{
+    angleX = START_ANGLE_X;
+    angleY = START_ANGLE_Y;
+    redrawView();
+}
+
 PAGE_EXPORT(pageHidden) void pageHidden(void)
 {
     endDragWhenHidden(GLUT_HIDDEN);

@@ -19,6 +19,8 @@ const page = {
     canvas: document.getElementById("view"),
     lost: document.getElementById("lost"),
     noWebgl: document.getElementById("no-webgl"),
+    viewControls: document.getElementById("view-controls"),
+    reset: document.getElementById("reset"),
     make: document.getElementById("make"),
     scale: document.getElementById("scale"),
     failed: document.getElementById("failed"),
@@ -512,6 +514,8 @@ const BUTTON_BITS = [1, 4, 2];
 
 // The arrow keys, as the drag they stand for: across, down.
 const KEYS = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+// The keys that bring back the first view.
+const RESET_KEYS = ["0", "Home"];
 
 // How to turn the mug, in the words of the pointer the screen has: a
 // touch screen's fingers, or the mouse (as the page first says).
@@ -566,9 +570,19 @@ function showViewer() {
             dragPointer = null;
             module.pointerReleased(...at(event));
         });
+    page.reset.addEventListener("click", () => module.resetView());
+    page.viewControls.hidden = false;
     page.canvas.addEventListener("keydown", (event) => {
+        if (event.altKey || event.ctrlKey || event.metaKey)
+            return;
+        if (RESET_KEYS.includes(event.key)) {
+            event.preventDefault();
+            if (dragPointer === null)
+                module.resetView();
+            return;
+        }
         const turn = KEYS[event.key];
-        if (!turn || event.altKey || event.ctrlKey || event.metaKey)
+        if (!turn)
             return;
         event.preventDefault(); // no scrolling
         if (dragPointer === null)
