@@ -2,8 +2,6 @@
    to print or to view, in the format that the file's extension names.
    Usage: vessora-export [--scale MM] THICKNESS RADIUS HEIGHT FILE */
 #include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +49,10 @@ static void help(void)
            LARGEST_SCALE, DEFAULT_SCALE);
 }
 
-/* Ends the program on a command line it cannot take. */
-[[noreturn]] static void refuse(const char *message, const char *what)
+/* Ends the program on a command line it cannot take, saying why. */
+[[noreturn]] static void refuse(const std::string &why)
 {
-    fprintf(stderr, "%s: ", PROGRAM);
-    fprintf(stderr, message, what); /* message is one of this file's own */
-    fprintf(stderr, "\nTry '%s --help' for more information.\n", PROGRAM);
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, why.c_str(), PROGRAM);
     exit(STATUS_USAGE);
 }
 
@@ -65,16 +61,14 @@ static void help(void)
 static double readScale(const char *text)
 {
     char *end;
-    errno = 0;
     double scale = strtod(text, &end);
     while (end != text && (*end == ' ' || *end == '\t'))
         ++end;
     if (end == text || *end != '\0' || !(scale > 0 && scale <= LARGEST_SCALE)) {
-        char message[120];
-        snprintf(message, sizeof message,
-                 "the scale must be a number of millimetres more than 0 and at most %g, not '%%s'",
-                 LARGEST_SCALE);
-        refuse(message, text);
+        char largest[32];
+        snprintf(largest, sizeof largest, "%g", LARGEST_SCALE);
+        refuse(std::string("the scale must be a number of millimetres more than 0 and at most ") + largest +
+               ", not '" + text + "'");
     }
     return scale;
 }
@@ -96,14 +90,14 @@ int main(int argc, char **argv)
             return fflush(stdout) == 0 ? 0 : STATUS_NOT_WRITTEN;
         } else if (options && strcmp(arg, "--scale") == 0) {
             if (++i == argc)
-                refuse("--scale needs a number of millimetres%s", "");
+                refuse("--scale needs a number of millimetres");
             scale = readScale(argv[i]);
         } else if (options && strncmp(arg, "--scale=", 8) == 0)
             scale = readScale(arg + 8);
         else if (options && strncmp(arg, "--", 2) == 0)
-            refuse("no option '%s'", arg);
+            refuse(std::string("no option '") + arg + "'");
         else if (count == QUESTION_COUNT + 1)
-            refuse("one file at a time: '%s' is one argument too many", arg);
+            refuse(std::string("one file at a time: '") + arg + "' is one argument too many");
         else
             given[count++] = arg;
     }

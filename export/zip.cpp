@@ -7,8 +7,10 @@ static const uint16_t ZIP_DATE = (0 << 9) | (1 << 5) | 1;
 static const uint16_t ZIP_TIME = 0;
 /* The version of zip the entries need: 2.0, as stored entries need no more. */
 static const uint16_t ZIP_VERSION = 20;
-/* Where in a local header its CRC lies: its sizes follow. */
+/* Where in a local header its CRC lies (its sizes follow), and the
+   header's length before the entry's name. */
 static const size_t CRC_IN_HEADER = 14;
+static const size_t LOCAL_HEADER = 30;
 
 /* The CRC-32 of zip (the reflected polynomial 0xedb88320). */
 static uint32_t crc32(const unsigned char *data, size_t size)
@@ -62,7 +64,7 @@ void beginZipEntry(Zip *zip, const char *name)
 void endZipEntry(Zip *zip)
 {
     ZipEntry &entry = zip->entries[zip->entryCount - 1];
-    size_t start = entry.offset + 30 + strlen(entry.name);
+    size_t start = entry.offset + LOCAL_HEADER + strlen(entry.name);
     if (zip->out->size < start)
         return;
     entry.size = (uint32_t)(zip->out->size - start);

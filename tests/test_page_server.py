@@ -103,11 +103,10 @@ class PageServer(unittest.TestCase):
 
     def test_it_listens_on_the_loopback_alone(self):
         self.assertEqual(self.host, "127.0.0.1")
-        for family, address in ((socket.AF_INET6, "::1"),):
-            with self.subTest(address=address), socket.socket(family) as sock:
-                sock.settimeout(5)
-                with self.assertRaises(OSError):
-                    sock.connect((address, int(self.port)))
+        with socket.socket(socket.AF_INET6) as sock:
+            sock.settimeout(5)
+            with self.assertRaises(OSError):
+                sock.connect(("::1", int(self.port)))
 
 
 if __name__ == "__main__":

@@ -25,9 +25,9 @@ IDLE_SECONDS = 10
 # long, so that the client reads the refusal before the connection ends
 # (a connection closed with what it was sent unread is reset instead).
 DRAINED_BYTES = 8 * 1024 * 1024
-# What the page's files are, by their ending; anything else is bytes.
-TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
-         ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png"}
+# What the served files are, by their ending (the page, and the
+# benchmarks' pages beside it, are HTML); anything else is bytes.
+TYPES = {".html": "text/html; charset=utf-8"}
 
 
 class TooLong(Exception):
@@ -66,7 +66,6 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         except TooLong:
             self.close_connection = True
             self.send_error(431, "Request header fields too large")
-            self.wfile.flush()
             self.connection.shutdown(socket.SHUT_WR)
             drained = 0
             while drained < DRAINED_BYTES:
