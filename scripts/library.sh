@@ -186,18 +186,74 @@ say_if_full() {
     return 0
 }
 
+# Whether the folder given is root's alone: not a link, owned by root, and
+# writable by nobody else (by its group only where that is root's, by all
+# only where it is sticky, as /tmp is).  Says why not, and fails, if not.
+roots_alone() {
+    local folder=$1 owner mode group
+    if [ -L "$folder" ] || [ ! -d "$folder" ]; then
+        echo "vessora: $folder is not a folder but a link or a file" >&2
+        return 1
+    fi
+    read -r owner group mode < <(stat -c '%u %g %a' "$folder") || return
+    if [ "$owner" != 0 ] || { [ $((8#$mode & 020)) -ne 0 ] && [ "$group" != 0 ]; } ||
+        { [ $((8#$mode & 002)) -ne 0 ] && [ $((8#$mode & 01000)) -eq 0 ]; }; then
+        echo "vessora: $folder is not root's alone (owner $(stat -c %U "$folder"), mode $mode)" >&2
+        return 1
+    fi
+}
+
+# Whether root may work in the clone here: the clone and every folder
+# above it are root's alone, and so is everything in it, build/ and .git
+# included, by the same rule (a user's link in build/ would have root's
+# steps write where that user points, a user's hook run as root).  Left
+# out are the folders of root's alone that hold others' files by design,
+# which no step but their maker's enters: the roots that scripts/fresh
+# makes in build/ (a run's root holds its user's home) and their apt's
+# lists (build/apt-lists, where apt gives folders to its own user), and
+# the suite's scratch trees (wiring-*, in a build), where tests play other
+# users.
+# Git's object files are left out too: a local clone shares them with the
+# repository it came from, as hard links that keep their owner, and no
+# step writes to one (git adds objects beside them, by rename).  Says what
+# is not, and fails.
+roots_clone() {
+    local folder found
+    folder=$(pwd -P) || return
+    while :; do
+        roots_alone "$folder" || return
+        [ "$folder" = / ] && break
+        folder=$(dirname "$folder")
+    done
+    found=$(find . \( -path './build/fresh.*' -o -path ./build/apt-lists -o -path './build/*/wiring-*' \) \
+        -type d -uid 0 ! -perm /022 -prune -o -path './.git/objects/*' -type f -o \
+        \( ! -uid 0 -o ! -type l \( -perm -g+w ! -gid 0 -o -perm -o+w ! -perm -1000 \) \) \
+        -printf '%p (owner %u, mode %m)\n' -quit) ||
+        return
+    [ -z "$found" ] && return 0
+    echo "vessora: ${found#./} is not root's alone" >&2
+    return 1
+}
+
 # Called first by every script that builds: a clone that a user owns is
 # built by that user.  Run as root (through sudo, say), a script would
 # leave root's files in its build/, which the user could then neither
-# rebuild nor remove.
+# rebuild nor remove; and in a clone where anything is another's, root
+# would write and run what that one chose.
 refuse_root_in_users_clone() {
     local owner
-    owner=$(stat -c %U .)
-    if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u .)" -ne 0 ]; then
+    [ "$(id -u)" -eq 0 ] || return 0
+    if [ "$(stat -c %u .)" -ne 0 ]; then
+        owner=$(stat -c %U .)
         echo "vessora: this clone belongs to $owner: run $0 as $owner, not as root" \
             "(it calls sudo for apt-get alone)" >&2
         exit 1
     fi
+    roots_clone || {
+        echo "vessora: run $0 as root only in a clone that root owns, in folders that only root can change:" \
+            "remove what is another's (or give it to root), and run it again" >&2
+        exit 1
+    }
 }
 
 # Configures the project into build directory DIR with the cmake options

@@ -3,7 +3,9 @@ reach this machine (shown on shared mounts, as systemd makes them),
 nothing it started outlives it, and runs beside each other leave each
 other alone.  Run in scratch clones with a stand-in mmdebstrap (root
 only).  That its status is the command's is in test_statuses."""
+import hashlib
 import os
+import shutil
 import signal
 import subprocess
 import unittest
@@ -58,6 +60,33 @@ class FreshScript(unittest.TestCase):
         self.assertEqual(self.fresh("rm -r /var/cache && ln -s %s /var/cache" % elsewhere)[0], 0)
         self.assertEqual(os.listdir(os.path.join(self.runs.clone, "build", "apt-cache")), ["base.deb"])
 
+    def test_the_shared_cache_gives_and_takes_only_what_the_signed_lists_vouch_for(self):
+        cache = os.path.join(self.runs.clone, "build", "apt-cache")
+        listed = {"LISTED": " ".join("%s=%s" % (name, hashlib.sha256(content).hexdigest()) for name, content in
+                                     (("base.deb", b""), ("other.deb", b"as Debian made it\n")))}
+        self.assertEqual(self.fresh("true", env=listed)[0], 0)
+        # A package changed in the cache (by an earlier root, say), its size
+        # kept: removed, and said.
+        with open(os.path.join(cache, "other.deb"), "wb") as changed:
+            changed.write(b"as Debian made iT\n")
+        downloads = self.runs.tree.path("downloads")
+        # What the root writes through its own cache, and what it leaves
+        # there that the lists give another hash or do not name at all.
+        status, output, _ = self.fresh("echo planted >>/var/cache/apt/archives/base.deb && "
+                                       "echo planted >/var/cache/apt/archives/unlisted.deb",
+                                       env=dict(listed, MMDEBSTRAP_DOWNLOADS=downloads))
+        self.assertEqual(status, 0, output)
+        self.assertRegex(output, r"fresh: removed \S*/apt-cache/other.deb: its SHA-256 is not the one")
+        self.assertFalse(os.path.exists(downloads), "base.deb, as the lists give it, came from the cache")
+        self.assertEqual(sorted(os.listdir(cache)), ["base.deb"])
+        self.assertEqual(os.path.getsize(os.path.join(cache, "base.deb")), 0)
+        self.assertRegex(output, r"fresh: removed \S*/var/cache/apt/archives/base.deb: its SHA-256 is not the one")
+        # Lists that cannot be fetched stop the run, and its root goes.
+        status, output, _ = self.fresh("true", env={"LISTED": "unreachable"})
+        self.assertEqual(status, 1, output)
+        self.assertIn("fresh: apt could not fetch the signed lists", output)
+        self.assertEqual(self.roots(), [])
+
     def test_killed_it_leaves_nothing_running_and_the_next_run_removes_its_root(self):
         marker = "61.%d" % os.getpid()  # the command's own sleep, to be found by
         process, root = self.start("mount -t tmpfs scratch /tmp && sleep " + marker)
@@ -94,7 +123,7 @@ class FreshScript(unittest.TestCase):
         # root), once the second run has come and gone.
         process, root = self.start("while [ ! -e /go ]; do sleep 0.05; done")
         self.assertEqual(self.fresh("true")[0], 0)
-        self.assertEqual(sorted(self.roots()), [root, root + ".lock", root + ".log"])  # its own alone gone
+        self.assertEqual(sorted(self.roots()), [root, root + ".lock", root + ".log", root + ".sums"])  # its own alone
         open(os.path.join(root, "go"), "w").close()
         self.assertEqual(process.wait(timeout=30), 0)
         self.assertEqual(self.roots(), [])
@@ -143,20 +172,29 @@ class FreshScript(unittest.TestCase):
         elsewhere = self.runs.tree.path("elsewhere")
         for path in (elsewhere, elsewhere + ".log", elsewhere + ".lock"):
             os.mkdir(path)
+        users = {"a folder of a user's": self.plant("fresh.users")}
+        os.chown(users["a folder of a user's"], 65534, 65534)
+        users["a lock of a user's"] = self.plant("fresh.userslock")
+        os.chown(users["a lock of a user's"] + ".lock", 65534, 65534)
+        stale = self.plant("fresh.stale")
+        # Anything of a user's in build/ refuses the clone before the sweep.
+        status, output, _ = self.fresh("true")
+        self.assertEqual(status, 1, output)
+        self.assertIn("is not root's alone", output)
+        for path in list(users.values()) + [stale]:
+            self.assertTrue(os.path.lexists(path), path)
+        for path in users.values():
+            shutil.rmtree(path)
+            os.remove(path + ".lock")
         left = {"a link to a folder elsewhere": self.plant("fresh.evil", elsewhere)}
-        left["a folder of a user's"] = self.plant("fresh.users")
-        os.chown(left["a folder of a user's"], 65534, 65534)
         left["a folder with no lock"] = self.plant("fresh.nolock")
         os.remove(left["a folder with no lock"] + ".lock")
-        left["a lock of a user's"] = self.plant("fresh.userslock")
-        os.chown(left["a lock of a user's"] + ".lock", 65534, 65534)
         left["a lock made for another folder"] = self.plant("fresh.other")
         with open(left["a lock made for another folder"] + ".lock", "w") as lock:
             lock.write("1:2\n")
         left["a link to a lock"] = self.plant("fresh.linkedlock")
         os.remove(left["a link to a lock"] + ".lock")
         os.symlink(elsewhere + ".lock", left["a link to a lock"] + ".lock")
-        stale = self.plant("fresh.stale")
         # A mount point, with a lock that names it, made in the run's namespace.
         mounted = os.path.join(self.runs.clone, "build", "fresh.mounted")
         os.mkdir(mounted)

@@ -249,6 +249,49 @@ class RootInAUsersClone(unittest.TestCase):
                 self.assertEqual((status, logged), (1, []), output)
                 self.assertRegex(output, "not as root|in a clone that root owns")
 
+    def test_root_refuses_a_clone_where_anything_is_another_s_or_others_may_write(self):
+        # What a user could have left in a clone of root's, as (path, kind,
+        # owner, mode): each would have root's steps write, or run, what
+        # that user chose.  "above" is the folder that holds the clone.
+        user, users_group = (65534, 65534), (0, 65534)
+        cases = {"a user's link in build/": ("build/npm.log", "link", user, None),
+                 "a user's folder deep in build/": ("build/test/CMakeFiles", "folder", user, None),
+                 "a user's hook": (".git/hooks/post-checkout", "file", user, None),
+                 "a folder in it that all may write": ("build/open", "folder", None, 0o777),
+                 "a folder in it that another group may write": ("build/grouped", "folder", users_group, 0o2775),
+                 "a folder above it that another group may write": (None, "above", users_group, 0o2775)}
+        for case, (path, kind, owner, mode) in cases.items():
+            for script in ("test", "fresh"):
+                with self.subTest(case, script=script):
+                    above = Scratch(self)
+                    tree = Scratch(self)
+                    clone = above.path("clone")
+                    os.rename(tree.dir, clone)
+                    tree.dir, tree.bin, tree.log = clone, os.path.join(clone, "bin"), os.path.join(clone, "log")
+                    tree.copy("scripts/" + script, "scripts/library.sh", "scripts/packages.sh")
+                    tree.stand_in("dpkg-query", "cmake", "ctest", "apt-get", "git", "python3", "mmdebstrap", "sudo")
+                    target = above.dir if kind == "above" else tree.path(path)
+                    os.makedirs(os.path.dirname(target), exist_ok=True)
+                    victim = above.path("victim")
+                    with open(victim, "w") as out:
+                        out.write("root's alone\n")
+                    if kind == "link":
+                        os.symlink(victim, target)
+                    elif kind == "file":
+                        tree.write(path, "#!/bin/sh\n")
+                    elif kind == "folder":
+                        os.makedirs(target)
+                    if owner:
+                        os.lchown(target, *owner)
+                    if mode:
+                        os.chmod(target, mode)
+                    status, output, logged = tree.run("bash", "scripts/" + script, "true", env={"DISPLAY": ":0"})
+                    self.assertEqual((status, logged), (1, []), output)
+                    self.assertIn("is not root's alone", output)
+                    self.assertIn("in a clone that root owns, in folders that only root can change", output)
+                    with open(victim) as kept:
+                        self.assertEqual(kept.read(), "root's alone\n")
+
 
 class BuildOptions(unittest.TestCase):
     def test_an_option_that_the_project_does_not_have_fails_the_build(self):

@@ -192,6 +192,19 @@ for program in bash env setpriv sleep touch mount umount rm ln stat cat; do
 done
 """
 
+    # apt-get update, into the lists folder that its command line names: a
+    # list that gives the hash of each package that LISTED names ("name=
+    # sha256" words; by default base.deb, empty, as mmdebstrap's leaves it),
+    # or, where LISTED is "unreachable", a failure to fetch it.
+    APT_GET = r"""#!/bin/bash
+[ "${LISTED:-}" != unreachable ] || { echo "E: Failed to fetch the lists" >&2; exit 100; }
+for arg; do [[ $arg != Dir::State::Lists=* ]] || lists=${arg#*=}; done
+[ "${@: -1}" = update ] && [ -n "${lists:-}" ] || { echo "apt-get: not a stand-in's command: $*" >&2; exit 1; }
+for package in ${LISTED:-base.deb=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855}; do
+    printf 'Package: %s\nFilename: pool/main/%s\nSHA256: %s\n\n' "${package%%=*}" "${package%%=*}" "${package#*=}"
+done >"$lists/mirror_dists_bookworm_main_binary-amd64_Packages"
+"""
+
     # Runs scripts/fresh (its path, then its arguments) in a mount namespace
     # of the test's own, where the scratch tree is a shared mount, as
     # systemd makes every mount: a mount of the run's that propagated back
@@ -219,6 +232,7 @@ exit $status
         self.test = test
         self.tree = Scratch(test)
         self.tree.write("bin/mmdebstrap", self.MMDEBSTRAP)
+        self.tree.write("bin/apt-get", self.APT_GET)
         self.clone = self.make_clone(path)
         mounts = mounts_under(self.tree.dir)
         test.addCleanup(lambda: test.assertEqual(mounts_under(self.tree.dir), mounts, "a mount outlived the run"))
