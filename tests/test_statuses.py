@@ -214,6 +214,25 @@ class TestScript(unittest.TestCase):
         self.assertEqual(status, 143, output)
         wait_for(lambda: not marked(mark), timeout=10, what="the packages' steps to end with scripts/test")
 
+    def test_killed_outright_it_leaves_none_of_its_steps_running(self):
+        # The suite's test runner and the packages' clean-chroot build, each
+        # still at work (and marked, to be found) when the script is killed.
+        mark = "VESSORA_STATUSES_KILLED=%d" % os.getpid()
+        self.addCleanup(lambda: [os.kill(pid, 9) for pid in marked(mark)])
+        for step in ("ctest", "sbuild"):
+            self.tree.write("bin/" + step, '#!/bin/bash\ntouch "$STARTED/%s"\nexec sleep 300\n' % step)
+        started = self.tree.path("started")
+        os.mkdir(started)
+        script = subprocess.Popen(["bash", "scripts/test", "--throwaway-machine"], cwd=self.tree.dir,
+                                  env=self.tree.environment({mark.split("=")[0]: mark.split("=")[1],
+                                                             "STARTED": started}),
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(script.wait)
+        wait_for(lambda: sorted(os.listdir(started)) == ["ctest", "sbuild"], timeout=60,
+                 what="the suite's runner and the clean chroot's build to start")
+        script.kill()
+        wait_for(lambda: not marked(mark), timeout=10, what="every step to end with scripts/test, killed")
+
     def test_a_failing_step_fails_the_run_naming_it_whatever_the_shell_options(self):
         # A step that fails stops what comes after it in its own run; the
         # run beside it goes on to its end (the packages' begins only once

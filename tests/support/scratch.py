@@ -125,6 +125,16 @@ class Scratch:
         for name in names:
             self.write(at or os.path.join("bin", name), STANDIN)
 
+    def environment(self, env=None):
+        """The environment the tree's commands run in: the stand-ins first
+        on PATH, none of the variables that would change what a script
+        does, and env."""
+        full_env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"], STANDIN_LOG=self.log)
+        for name in SCRIPTS_OWN:
+            full_env.pop(name, None)
+        full_env.update(env or {})
+        return full_env
+
     def run(self, *command, env=None, timeout=120, mark=None):
         """Runs command in the tree; returns (status, output, the stand-ins' log lines).
         With mark (root only), it runs where scripts/fresh's mark is as mark
@@ -132,9 +142,7 @@ class Scratch:
         default: the token, root, 0644, none)."""
         if os.path.exists(self.log):
             os.remove(self.log)
-        full_env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"], STANDIN_LOG=self.log)
-        for name in SCRIPTS_OWN:
-            full_env.pop(name, None)
+        full_env = self.environment()
         if mark is not None:
             mark = dict({"content": TOKEN, "owner": "0", "mode": "644", "link": ""}, **mark)
             full_env.update({"MARK": setting("THROWAWAY_MARK"),
