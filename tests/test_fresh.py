@@ -33,7 +33,7 @@ class FreshScript(unittest.TestCase):
         return process, root
 
     def test_the_root_goes_whatever_the_command_mounted_or_unmounted(self):
-        for command in ("true", "false", "mount -t tmpfs scratch /tmp && touch /tmp/kept", "umount /dev/shm"):
+        for command in ("true", "false", "mount -t tmpfs scratch /tmp && touch /tmp/kept", "umount /proc"):
             with self.subTest(command=command):
                 got = self.fresh(command)
                 self.assertIn(got[0], (0, 1), got[1])

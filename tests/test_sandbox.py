@@ -6,6 +6,7 @@ display taken on the machine is free there and nothing written there is
 left on the machine."""
 import json
 import os
+import pwd
 import re
 import shutil
 import socket
@@ -89,7 +90,7 @@ class Sandbox(unittest.TestCase):
         users = {name: os.path.join(self.enterContext(tempfile.TemporaryDirectory()), name) for name in XDG_HOMES}
         status, said = sandboxed(sys.executable, "-c", probe, name, left, *XDG_HOMES, env=dict(os.environ, **users))
         self.assertEqual(status, 0, said)  # the abstract name is free there
-        in_tmp, in_run, home, homes = json.loads(said)
+        in_tmp, in_run, home, homes = json.loads(said.splitlines()[-1])
         # Besides, a clone or a build that lies under /tmp, put back there.
         kept = {os.path.relpath(os.path.realpath(path), "/tmp").split(os.sep)[0] for path in (SOURCE, BUILD)
                 if os.path.realpath(path).startswith("/tmp/")}
@@ -97,6 +98,43 @@ class Sandbox(unittest.TestCase):
         self.assertTrue(all(folder.startswith("/tmp/home/") for folder in homes), homes)
         self.assertIn("user", in_run)  # the runtime folders, and nothing of the machine's
         self.assertFalse(os.path.exists(left))
+
+    # What a test might try outside its own: each line it prints is a
+    # wall that did not hold, but for its IPC namespace's name and the
+    # mount that it may make in a namespace of its own.
+    BEYOND_ITS_OWN = r"""
+touch "$1/vessora-sandbox-$$" 2>/dev/null && echo "it wrote the real home" && rm "$1/vessora-sandbox-$$"
+for folder in /var/tmp /dev/shm; do
+    [ ! -e "$folder/${2##*/}" ] || echo "it saw the machine's $folder"
+    echo inside >"$folder/${2##*/}"
+done
+umount /tmp 2>/dev/null || umount -l /tmp 2>/dev/null
+[ ! -e "$2" ] || echo "it saw the machine's /tmp"
+mount -o remount,rw / 2>/dev/null && echo "it made / writable"
+touch "$3/written" || echo "it could not write its build"
+readlink /proc/self/ns/ipc
+unshare --user --map-root-user --mount sh -c 'mount -t tmpfs own /tmp && echo "it mounted in its own"'
+"""
+
+    @NAMESPACES_ONLY
+    def test_it_writes_only_its_own_and_cannot_undo_its_mounts(self):
+        left = "/tmp/vessora-left-%d" % os.getpid()  # the machine's own, in its /tmp, /var/tmp and /dev/shm
+        for folder in ("/tmp", "/var/tmp", "/dev/shm"):
+            path = os.path.join(folder, os.path.basename(left))
+            open(path, "w").close()
+            self.addCleanup(os.remove, path)
+        build = tempfile.mkdtemp(prefix="written-", dir=BUILD)
+        self.addCleanup(shutil.rmtree, build)
+        status, said = sandboxed("sh", "-c", self.BEYOND_ITS_OWN, "sandbox", pwd.getpwuid(os.getuid()).pw_dir, left,
+                                 build)
+        said = [line for line in said.splitlines() if not line.startswith("sandbox: root runs")]
+        self.assertEqual((status, said[1:]), (0, ["it mounted in its own"]), said)
+        self.assertRegex(said[0], r"^ipc:\[\d+\]$")
+        self.assertNotEqual(said[0], os.readlink("/proc/self/ns/ipc"))
+        self.assertTrue(os.path.exists(os.path.join(build, "written")))
+        for folder in ("/var/tmp", "/dev/shm"):
+            with open(os.path.join(folder, os.path.basename(left))) as kept:
+                self.assertEqual(kept.read(), "", "the sandbox wrote the machine's " + folder)
 
     def test_where_the_kernel_gives_no_namespaces_it_says_so_and_leaves_nothing_behind(self):
         # A bwrap that the kernel refuses, as in a plain chroot.

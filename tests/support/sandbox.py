@@ -6,7 +6,9 @@ runs COMMAND in namespaces of its own, made by bubblewrap.  Its own
 network: the abstract sockets that X servers listen on are the
 network's, so every display
 number is free there, however many the machine's other programs hold.
-Its own /tmp, /run and /var/lib/xkb, fresh and empty: X servers' locks,
+Its own System V IPC.  This machine's files read-only, but for the
+clone and the build, and for its own /tmp, /run, /var/lib/xkb, /var/tmp
+and /dev/shm, fresh and empty: X servers' locks,
 sockets and keymaps, daemons' pid files, runtime and temporary folders
 and the test's HOME (and the folders for caches, settings, data and
 state in it) are its own, and go with it.  Its own process numbers: when
@@ -16,12 +18,16 @@ killed and fails the test.  With --display, COMMAND runs with DISPLAY
 naming an X server of its own (xserver.py).
 
 For a user, they lie inside a user namespace of their own, where the
-user is themselves.  Where the kernel allows none (a
+user is themselves, with no capabilities.  For root, COMMAND runs in a
+user namespace of its own too, where every user is the one it is here:
+root there may mount in namespaces that it makes, but cannot undo or
+remount the sandbox's own mounts, which the kernel locks for it.  Where the kernel allows none (a
 user without user namespaces, root in a plain chroot), the test says so
 and runs on the machine as it is, with a home and runtime folder of its
 own and an X server on a free display, and what it leaves running is
 named, killed and fails it there too (under CI, no namespaces fail it).
 """
+import ctypes
 import functools
 import os
 import shutil
@@ -38,13 +44,17 @@ HERE = os.path.abspath(__file__)
 # are, with a /proc of its own, where each process has the number that
 # namespace gives it.
 SAME_FILES = ["bwrap", "--dev-bind", "/", "/", "--proc", "/proc"]
+# The same, but for this machine's files read-only, and devices of its
+# own (null, zero, the random sources, a terminal's), none of the disks.
+READ_ONLY_FILES = ["bwrap", "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"]
 # How long what COMMAND started may take to end by itself after it.
 SETTLE_SECONDS = 5.0
 # The folders made fresh and empty, with their modes: where X servers keep
 # their locks and sockets, and their keymaps (named, like the sockets, by
 # display number, so that two machines' servers on :0 would share them),
 # and the rest of the test's files.
-FRESH_FOLDERS = (("/tmp", "1777"), ("/run", "755"), ("/var/lib/xkb", "755"))
+FRESH_FOLDERS = (("/tmp", "1777"), ("/run", "755"), ("/var/lib/xkb", "755"), ("/var/tmp", "1777"),
+                 ("/dev/shm", "1777"))
 # The user's folders for caches (Mesa's shader cache among them),
 # settings, data and state, where the environment may name the user's own:
 # the test's are in its HOME, below each name's path there.
@@ -55,34 +65,88 @@ XDG_HOMES = {"XDG_CACHE_HOME": ".cache", "XDG_CONFIG_HOME": ".config", "XDG_DATA
 FONTS = os.path.join(os.path.dirname(HERE), "fonts.conf")
 
 
+def _under(path, folder):
+    return path == folder or path.startswith(folder.rstrip("/") + "/")
+
+
 def _kept():
-    """The folders the command runs from that lie under a folder made
-    fresh (a clone or a build under /tmp or /run): this file's tree, the
-    build, the working folder; each bound back in its place."""
-    candidates = [os.path.dirname(os.path.dirname(os.path.dirname(HERE))), os.environ.get("VESSORA_BUILD"),
-                  os.getcwd()]
-    under = lambda path, folder: path == folder or path.startswith(folder.rstrip("/") + "/")
+    """The folders the test may write, bound in their places: this file's
+    tree (the clone) and the build, and the working folder where it lies
+    under a folder made fresh (a build under /tmp, say)."""
+    tree = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+    candidates = [os.path.realpath(path) for path in (tree, os.environ.get("VESSORA_BUILD")) if path]
+    working = os.path.realpath(os.getcwd())
+    if any(_under(working, fresh) for fresh, _ in FRESH_FOLDERS):
+        candidates.append(working)
     kept = []
-    for real in sorted({os.path.realpath(path) for path in candidates if path}):
-        if os.path.isdir(real) and any(under(real, fresh) for fresh, _ in FRESH_FOLDERS) and \
-                not any(under(real, path) for path in kept):
+    for real in sorted(set(candidates)):
+        if os.path.isdir(real) and not any(_under(real, path) for path in kept):
             kept.append(real)
     return kept
 
 
 def _bubblewrap():
     """bwrap's command line for the machine of its own: this machine's
-    files as they are, but for fresh folders and what is kept in them; its
-    own network (the loopback up), process numbers (the command's first
+    files read-only, but for fresh folders and what is kept; its own
+    network (the loopback up), IPC, process numbers (the command's first
     process its first, which every orphan comes to) and, for a user, user
     namespace, as that user; gone with what started it."""
-    line = list(SAME_FILES)
+    line = list(READ_ONLY_FILES)
     for folder, mode in FRESH_FOLDERS:
         if os.path.isdir(folder):
             line += ["--perms", mode, "--tmpfs", folder]
     for path in _kept():
         line += ["--bind", path, path]
-    return line + ["--unshare-net", "--unshare-pid", "--as-pid-1", "--die-with-parent", "--"]
+    return line + ["--unshare-net", "--unshare-ipc", "--unshare-pid", "--as-pid-1", "--die-with-parent", "--"]
+
+
+# unshare(2)'s flags, and umount2(2)'s for a lazy unmount.
+CLONE_NEWNS, CLONE_NEWUSER, MNT_DETACH = 0x00020000, 0x10000000, 2
+# Every user and group, each the one it is on this machine.
+EVERY_ID = "0 0 4294967295\n"
+
+
+def _locked():
+    """As root, this first process moves into a user namespace (and a
+    mount namespace) of its own, where every user is still who it is,
+    root with every capability there: the kernel then locks every mount
+    the sandbox made, so that what runs here may mount in namespaces of
+    its own but not unmount, move or remount those.  A /proc of its own
+    is left bare first (bwrap covers two of its folders read-only), as
+    the kernel lets a namespace mount a /proc of its own only where one is
+    wholly in sight.  A child still outside writes the namespace's maps
+    of users and groups, as only a process with the power to may."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.umount2.argtypes = (ctypes.c_char_p, ctypes.c_int)
+    with open("/proc/self/mountinfo") as table:
+        points = {line.split()[4] for line in table}
+    for point in sorted((point for point in points if point.startswith("/proc/")), key=len, reverse=True):
+        if libc.umount2(point.encode(), MNT_DETACH) != 0:
+            raise OSError(ctypes.get_errno(), "sandbox: cannot unmount " + point)
+    first = os.getpid()
+    unshared, unshared_said = os.pipe()
+    writer = os.fork()
+    if writer == 0:
+        os.close(unshared_said)
+        status = 1
+        try:
+            if os.read(unshared, 1) == b"u":
+                for name in ("uid_map", "gid_map"):
+                    with open("/proc/%d/%s" % (first, name), "w") as ids:
+                        ids.write(EVERY_ID)
+                status = 0
+        finally:
+            os._exit(status)
+    os.close(unshared)
+    failed = libc.unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
+    error = ctypes.get_errno()
+    os.write(unshared_said, b"x" if failed else b"u")
+    os.close(unshared_said)
+    _, status = os.waitpid(writer, 0)
+    if failed or status != 0:
+        raise OSError(error, "sandbox: cannot give root a user namespace of its own")
+    print("sandbox: root runs in a user namespace of its own here: it may mount in namespaces that it makes, "
+          "but not undo or remount the sandbox's mounts", file=sys.stderr)
 
 
 def _reaped():
@@ -131,6 +195,8 @@ def _machine(display, command):
     """The namespaces' first process, as the test's user: HOME and the
     runtime folder of its own, the server where asked, COMMAND; then what
     COMMAND left running."""
+    if os.geteuid() == 0:
+        _locked()
     home = os.path.join("/tmp", "home")
     runtime = os.path.join("/run", "user", str(os.getuid()))
     os.makedirs(home, mode=0o700)
