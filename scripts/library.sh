@@ -88,6 +88,11 @@ install_web_driver() {
         echo "vessora: npm could not install the driver (npm's log: build/npm.log)" >&2
         return 1
     fi
+    # As root, npm gives what it unpacks the owners that its archives name
+    # (often a user's 1000), who could then change what root runs: root's.
+    if [ "$(id -u)" -eq 0 ] && [ -d "$folder/node_modules" ]; then
+        chown -R --no-dereference 0:0 "$folder/node_modules" || return
+    fi
 }
 
 # Runs the apt-get command given (its standard input closed).  It waits

@@ -154,6 +154,20 @@ class WebDriver(unittest.TestCase):
             ran.append([line.split()[:2] for line in logged])
         self.assertEqual(ran, [[], [["npm", "ci"]]])
 
+    @unittest.skipUnless(os.geteuid() == 0, "only root's npm gives its files their archives' owners")
+    def test_as_root_what_npm_unpacks_is_root_s(self):
+        tree = Scratch(self)
+        tree.copy("scripts/library.sh", "scripts/packages.sh", "tests/web/package-lock.json")
+        # npm as root unpacks its archives with the owners they name.
+        tree.write("bin/npm", "#!/bin/sh\nmkdir -p tests/web/node_modules/a && touch tests/web/node_modules/a/b.js "
+                              "&& ln -s b.js tests/web/node_modules/a/c.js && chown -hR 1000:1000 tests/web/node_modules\n")
+        status, output, _ = tree.run("bash", "-c", ". scripts/library.sh && install_web_driver")
+        self.assertEqual(status, 0, output)
+        owners = {(info.st_uid, info.st_gid) for info in
+                  (os.lstat(os.path.join(folder, name)) for folder, folders, files in
+                   os.walk(tree.path("tests/web/node_modules")) for name in folders + files)}
+        self.assertEqual(owners, {(0, 0)})
+
     def test_a_node_older_than_the_driver_asks_for_is_named_with_the_version_it_needs(self):
         with open(os.path.join(SOURCE, "tests", "web", "package-lock.json")) as lock:
             needs = json.load(lock)["packages"]["node_modules/puppeteer-core"]["engines"]["node"]
