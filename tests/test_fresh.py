@@ -54,10 +54,13 @@ class FreshScript(unittest.TestCase):
             self.assertEqual(downloaded.read(), "base.deb\n")
         self.assertEqual(self.roots(), [])
         # A run that makes its cache a link to a folder of this machine's
-        # leaves nothing of that folder in the shared cache.
+        # leaves nothing of that folder in the shared cache, though the
+        # lists vouch for what is there.
         elsewhere = self.runs.tree.path("elsewhere")
         self.runs.tree.write("elsewhere/apt/archives/planted.deb", "")
-        self.assertEqual(self.fresh("rm -r /var/cache && ln -s %s /var/cache" % elsewhere)[0], 0)
+        empty = hashlib.sha256(b"").hexdigest()
+        self.assertEqual(self.fresh("rm -r /var/cache && ln -s %s /var/cache" % elsewhere,
+                                    env={"LISTED": "base.deb=%s planted.deb=%s" % (empty, empty)})[0], 0)
         self.assertEqual(os.listdir(os.path.join(self.runs.clone, "build", "apt-cache")), ["base.deb"])
 
     def test_the_shared_cache_gives_and_takes_only_what_the_signed_lists_vouch_for(self):
