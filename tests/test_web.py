@@ -15,6 +15,7 @@ mugs' first frames, a drag, and what its engine does apart: capture, the
 screen's pixels, a lost context, the page from disk."""
 import hashlib
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -48,6 +49,11 @@ FROM_BELOW = [[256, 200 + 180], [256, 290], [256, 200]]
 # A drag that turns the mug 60 degrees about y and 30 about x, in CSS
 # pixels of the canvas: its picture on the desktop is desktop_after_drag's.
 TURNING = [[100, 100], [130, 115], [160, 130]]
+# What the page says of a refused answer: the text, the question's name, its range.
+REFUSED = "\u201c%s\u201d is refused: the %s must be one number between %s."
+# A measure beside the mug given a new value, as a user's edit commits it.
+MEASURE = ("document.getElementById('measure-%s').value = '%s'; "
+           "document.getElementById('measure-%s').dispatchEvent(new Event('change'))")
 # Waits until the page has had two display refreshes (so that a frame asked
 # for has been drawn), and gives the frames drawn.
 SETTLED = "new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(window.vessora.frames))))"
@@ -62,6 +68,15 @@ LOST_WORDS = "document.getElementById('lost').textContent"
 # requests for frames they make must come to one frame.
 KEY_BURST = ("for (let i = 0; i < 5; ++i) %s.dispatchEvent(new KeyboardEvent('keydown', "
              "{key: 'ArrowRight', bubbles: true}))" % CANVAS)
+
+
+def is_number(line):
+    """Whether line is one number, as a field's text is one answer."""
+    try:
+        float(line)
+        return True
+    except ValueError:
+        return False
 
 
 def shoot(kind, server, folder, runs=1):
@@ -153,13 +168,18 @@ class WebPage(unittest.TestCase):
         return shot
 
     def test_the_dialogue_asks_as_the_console_over_the_table_of_answers(self):
+        # Where each line is one answer, the page asks as the console does;
+        # a line of more than one, or of none, is the page's own case (below).
+        streams = [answers for answers in DIALOGUE_STREAMS if all(is_number(line) for line in
+                                                                    answers.rstrip("\n").split("\n"))]
         steps = []
-        for answers in DIALOGUE_STREAMS:
+        for answers in streams:
             lines = answers.split("\n")
             steps += [{"goto": self.server.url}] + [{"answer": line} for line in lines[:-1] + [lines[-1]] * (
                 lines[-1] != "")] + [{"evaluate": "window.vessora.prompts.join('')"}]
         asked, said = browse("chrome", steps)
-        for answers, page in zip(DIALOGUE_STREAMS, asked):
+        self.assertGreater(len(streams), 10)
+        for answers, page in zip(streams, asked):
             with self.subTest(answers=answers):
                 console = subprocess.run([VESSORA], input=answers, capture_output=True, text=True, timeout=30,
                                          env={"PATH": os.environ["PATH"]}).stdout
@@ -175,19 +195,26 @@ class WebPage(unittest.TestCase):
                  {"type": "20"}, {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "location.hash"},
                  {"goto": self.server.url + "#thickness=0x2&radius=8e0&height=2e1"},
                  {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "location.hash"}]
-        # Each key answers its own question and no other: what its value
-        # holds after its answer is not read for the next.
+        # Each key is one answer, all of it, to its own question: what
+        # follows its number refuses it, and says so; a decimal comma is
+        # its point.
         for spilling in ("thickness=2%0A9%0A30&radius=5&height=13", "thickness=2%209&radius=5&height=13",
                          "thickness=2&radius=5abc&height=13"):
-            steps += [{"goto": self.server.url + "#" + spilling}, {"waitFor": "window.vessora.frames > 0"},
-                      {"evaluate": "location.hash"}]
-        (opened, bad, next_question, kept, hexadecimal, *spilt), said = browse("chrome", steps)
+            steps += [{"goto": self.server.url + "#" + spilling},
+                      {"evaluate": "[document.getElementById('question').textContent, "
+                                   "document.getElementById('refused').textContent, window.vessora.frames]"}]
+        steps += [{"goto": self.server.url + "#thickness=2,5&radius=8&height=20"},
+                  {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "location.hash"}]
+        (opened, bad, next_question, kept, hexadecimal, *spilt, comma), said = browse("chrome", steps)
         self.assertEqual(opened, ["Vessora - Use mouse to rotate", "#" + ADDRESSES[SHOWN], 3])
         self.assertEqual(bad, ["Enter radius (between 4 and 15):", 0])
+        self.assertEqual(comma, "#thickness=2.5&radius=8&height=20")
         self.assertEqual(next_question, "Enter height (between 12 and 32):")
         self.assertEqual(kept, "#thickness=2&radius=8&height=20")
         self.assertEqual(hexadecimal, "#thickness=2&radius=8&height=20")
-        self.assertEqual(spilt, ["#thickness=2&radius=5&height=13"] * 3)
+        self.assertEqual(spilt, [[ASK_THICKNESS, REFUSED % ("2\n9\n30", "thickness", "1 and 4"), 0],
+                                 [ASK_THICKNESS, REFUSED % ("2 9", "thickness", "1 and 4"), 0],
+                                 [ASK_RADIUS, REFUSED % ("5abc", "radius", "4 and 15"), 0]])
         self.assertEqual(said, [])
 
     def test_the_idle_page_draws_no_frame(self):
@@ -230,11 +257,10 @@ class WebPage(unittest.TestCase):
                         "the drag went on while the page was hidden, or after")
 
     def test_one_pointer_and_the_left_button_alone_turn_it_also_outside_the_canvas(self):
-        # The first finger's drag alone counts; the second finger is ignored.
+        # A second finger makes the first's drag a pinch, which turns
+        # nothing (what it zooms is test_web_zoom's).
         pinch = [[[200, 250]], [[200, 250], [300, 250]], [[196, 250], [304, 250]], [[192, 250], [308, 250]], []]
-        steps = self.opened(SMALLEST, {"touch": pinch}, {"evaluate": SETTLED}, {"screenshot": self.shot("pinch")},
-                            *self.opened(SMALLEST, {"drag": [[200, 250], [196, 250], [192, 250]]}),
-                            {"screenshot": self.shot("finger-alone")})
+        steps = self.opened(SMALLEST, {"touch": pinch}, {"evaluate": SETTLED}, {"evaluate": "location.hash"})
         # The right and middle buttons turn nothing, and do not end or start
         # again the left button's drag.
         steps += self.opened(SMALLEST, {"screenshot": self.shot("first")},
@@ -247,9 +273,9 @@ class WebPage(unittest.TestCase):
                              {"evaluate": SETTLED}, {"screenshot": self.shot("chorded")},
                              *self.opened(SMALLEST, {"drag": [[100, 100], [200, 100]]}),
                              {"screenshot": self.shot("left-alone")})
-        browse("chrome", steps)
+        pinched = browse("chrome", steps)[0][1]
         picture = lambda name: Image.load(self.shot(name))
-        self.assertTrue(picture("pinch").rgb == picture("finger-alone").rgb, "the second finger turned the mug")
+        self.assertRegex(pinched, r"^#%s&zoom=[\d.]+$" % ADDRESSES[SMALLEST], "two fingers turned the mug")
         self.assertTrue(picture("other-buttons").rgb == picture("first").rgb, "another button turned the mug")
         self.assertTrue(picture("chorded").rgb == picture("left-alone").rgb, "another button changed the drag")
         # A drag that leaves the canvas goes on, and its release out there
@@ -271,7 +297,8 @@ class WebPage(unittest.TestCase):
         steps = self.opened(SMALLEST, {"screenshot": self.shot("first")})
         for name, reset in (("0", {"press": "0"}), ("home", {"press": "Home"}),
                             ("button", {"evaluate": "document.getElementById('reset').click()"})):
-            steps += [{"drag": TURNING}, {"evaluate": SETTLED}, {"screenshot": self.shot("turned-" + name)}, reset,
+            steps += [{"drag": TURNING}, {"press": "+"}, {"evaluate": SETTLED}, {"screenshot": self.shot("turned-" + name)},
+                      reset,
                       {"evaluate": SETTLED}, {"screenshot": self.shot("reset-" + name)}]
         _, said = browse("chrome", steps)
         first = Image.load(self.shot("first"))
@@ -448,6 +475,153 @@ class WebPage(unittest.TestCase):
             self.assertIn(words, name)
         for words in ("Drag", "touch", "arrow keys"):
             self.assertIn(words, how)
+        self.assertEqual(said, [])
+
+    def measured(self, *measures):
+        """The step that gives the measures beside the mug new values, each
+        (name, value), and waits for the frame they ask for (its result)."""
+        return {"evaluate": "(() => { %s; return %s; })()" % ("; ".join(MEASURE % (name, value, name)
+                                                                        for name, value in measures), SETTLED)}
+
+    def test_the_measures_beside_it_build_it_again_under_the_same_view(self):
+        middle = self.measured(("thickness", "2.5"), ("radius", "10"), ("height", "20"))
+        what = "[location.hash, document.getElementById('measure-radius-refused').textContent, " \
+               "document.getElementById('measure-radius').getAttribute('aria-describedby')]"
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = self.opened(SMALLEST, {"evaluate": "window.kept = history.length"}, middle,
+                                    {"screenshot": self.shot(kind + "-rebuilt")}, {"drag": TURNING},
+                                    self.measured(("radius", "10")), {"screenshot": self.shot(kind + "-turned")},
+                                    {"evaluate": "[location.hash, history.length === window.kept, "
+                                                 "window.vessora.prompts.length]"},
+                                    self.measured(("radius", "99")), {"evaluate": what},
+                                    {"screenshot": self.shot(kind + "-refused")}, {"axe": True},
+                                    *self.opened(MIDDLE, {"drag": TURNING}),
+                                    {"screenshot": self.shot(kind + "-opened-turned")})
+                found, said = browse(kind, steps)
+                (address, same_history, asked), _, (kept, words, described), violations = found[3:]
+                # The desktop's picture of the new measures, and the same
+                # turn kept through a new measure as a link to them shows.
+                self.assert_like(kind, "middle", Image.load(self.shot(kind + "-rebuilt")), reference("middle"))
+                turned = Image.load(self.shot(kind + "-turned"))
+                self.assertTrue(turned.rgb == Image.load(self.shot(kind + "-opened-turned")).rgb)
+                self.assertTrue(turned.rgb == Image.load(self.shot(kind + "-refused")).rgb, "a refusal changed it")
+                self.assertRegex(address, r"^#thickness=2\.5&radius=10&height=20&turn=[-\d.]+,[-\d.]+$")
+                self.assertEqual((same_history, asked), (True, 3))  # no reload, no entry for each change
+                self.assertEqual(kept, address)
+                self.assertEqual(words, REFUSED % ("99", "radius", "4 and 15"))
+                self.assertEqual(described, "measure-radius-refused")
+                self.assertEqual(violations, [])
+                self.assertEqual(said, [])
+
+    def test_each_field_is_one_answer_a_decimal_comma_its_point_and_each_refusal_said(self):
+        # The dialogue's first field's text, and whether it is taken.
+        answers = [("2,5", True), (" 3 ", True), ("+2", True), ("2 10", False), ("2.5mm", False),
+                   ("2,5,1", False), ("abc", False), ("9", False), ("", False)]
+        state = ("[document.getElementById('question').textContent, document.getElementById("
+                 "document.getElementById('answer').getAttribute('aria-describedby')).textContent, "
+                 "document.getElementById('answer').getAttribute('aria-invalid')]")
+        steps = []
+        for answer, _ in answers:
+            steps += [{"goto": self.server.url}, {"answer": answer}, {"evaluate": state}]
+        found, said = browse("chrome", steps)
+        for (answer, taken), (question, words, invalid) in zip(answers, found):
+            with self.subTest(answer=answer):
+                if taken:
+                    self.assertEqual((question, words, invalid), (ASK_RADIUS, "", "false"))
+                else:
+                    refused = "Nothing was given: the thickness must be one number between 1 and 4." if not answer \
+                        else REFUSED % (answer.strip(), "thickness", "1 and 4")
+                    self.assertEqual((question, words, invalid), (ASK_THICKNESS, refused, "true"))
+        self.assertEqual(said, [])
+
+    def test_the_wheel_a_pinch_and_the_plus_and_minus_keys_zoom_within_limits_and_never_turn_it(self):
+        hash_ = {"evaluate": "location.hash"}
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = self.opened(SHOWN, {"wheel": -100}, hash_, {"press": "-"}, hash_,
+                                    *[{"press": "+"}] * 12, hash_, *[{"press": "-"}] * 12, hash_)
+                if kind == "chrome":
+                    # The first finger moves before the second comes: its
+                    # turn is undone, and the two fingers' spread zooms.
+                    steps += self.opened(SHOWN, {"touch": [[[200, 256]], [[230, 256]], [[230, 256], [330, 256]],
+                                                           [[180, 256], [380, 256]], []]},
+                                         {"evaluate": SETTLED}, hash_, {"screenshot": self.shot("pinched")},
+                                         {"goto": self.server.url + "#" + ADDRESSES[SHOWN] + "&zoom=2"},
+                                         {"waitFor": "window.vessora.frames > 0"}, {"screenshot": self.shot("linked")})
+                found, said = browse(kind, steps)
+                wheel, after_minus, nearest, farthest = found[:4]
+                zoom = lambda address: float(re.search(r"&zoom=([\d.]+)", address).group(1))
+                self.assertGreater(zoom(wheel), 1)
+                self.assertAlmostEqual(zoom(after_minus), zoom(wheel) / 1.25, places=5)
+                self.assertEqual((zoom(nearest), zoom(farthest)), (3, 0.5))
+                if kind == "chrome":
+                    self.assertEqual(found[5], "#" + ADDRESSES[SHOWN] + "&zoom=2")  # 200 px apart from 100
+                    self.assertTrue(Image.load(self.shot("pinched")).rgb == Image.load(self.shot("linked")).rgb)
+                self.assertEqual(said, [])
+
+    def test_a_link_shows_exactly_what_was_seen(self):
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = self.opened(SHOWN, {"drag": TURNING}, {"press": "+"}, {"press": "+"}, {"evaluate": SETTLED},
+                                    {"screenshot": self.shot(kind + "-seen")}, {"evaluate": "location.href"})
+                (_, link), said = browse(kind, steps)
+                _, said_too = browse(kind, [{"goto": link}, {"waitFor": "window.vessora.frames > 0"},
+                                            {"screenshot": self.shot(kind + "-linked")}])
+                self.assertRegex(link, r"#thickness=2&radius=8&height=20&turn=[-\d.]+,[-\d.]+&zoom=1\.5625$")
+                self.assertTrue(Image.load(self.shot(kind + "-seen")).rgb ==
+                                Image.load(self.shot(kind + "-linked")).rgb, "the link shows another picture")
+                self.assertEqual(said + said_too, [])
+
+    def test_full_screen_is_sharp_at_the_screen_s_pixels_and_escape_brings_it_back(self):
+        sizes = {"evaluate": SETTLED.replace("done(window.vessora.frames)", "done([%s.width, %s.height, "
+                                             "Math.min(innerWidth, innerHeight) * devicePixelRatio, "
+                                             "document.fullscreenElement === %s])" % (CANVAS, CANVAS, CANVAS))}
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                steps = self.opened(SHOWN, {"click": "#full-screen"},
+                                    {"waitFor": "document.fullscreenElement !== null"}, sizes)
+                if kind == "firefox":  # Chromium's headless shell leaves Escape to the page
+                    steps += [{"press": "Escape"}, {"waitFor": "document.fullscreenElement === null"}, sizes]
+                found, said = browse(kind, steps)
+                width, height, screen, full = found[0]
+                self.assertEqual((width, height, full), (screen, screen, True))
+                self.assertGreater(screen, 512)
+                if kind == "firefox":
+                    self.assertEqual(found[1][:2] + found[1][3:], [512, 512, False])
+                self.assertEqual(said, [])
+
+    def test_from_a_server_it_can_be_installed_and_opened_again_without_the_network(self):
+        for kind in ("chrome", "firefox"):
+            with self.subTest(browser=kind):
+                with Served() as served:
+                    steps = [{"goto": served.url + "#" + ADDRESSES[SHOWN]}, {"waitFor": "window.vessora.frames > 0"},
+                             {"waitFor": "navigator.serviceWorker.controller !== null"}]
+                    if kind == "chrome":
+                        steps.append({"installable": True})
+                    steps += [{"kill": served.process.pid}, {"goto": served.url + "#" + ADDRESSES[MIDDLE]},
+                              {"waitFor": "window.vessora.frames > 0"}, {"evaluate": "location.hash"}]
+                    found, said = browse(kind, steps)
+                if kind == "chrome":
+                    self.assertEqual(found.pop(0), [], "what keeps it from being installed")
+                self.assertEqual(found, ["#" + ADDRESSES[MIDDLE]])
+                self.assertEqual(said, [])
+
+    # Counts the WebGL buffers that the page makes and deletes from now on,
+    # in window.live.
+    COUNT_BUFFERS = ("(() => { const gl = %s.getContext('webgl'), make = gl.createBuffer.bind(gl), "
+                     "drop = gl.deleteBuffer.bind(gl); window.live = 0; "
+                     "gl.createBuffer = () => (++window.live, make()); "
+                     "gl.deleteBuffer = (buffer) => (--window.live, drop(buffer)); })()" % CANVAS)
+
+    def test_two_hundred_new_measures_leave_no_buffer_or_memory_behind(self):
+        rebuilds = ";".join(MEASURE % ("radius", 4 + i % 12, "radius") for i in range(200))
+        steps = self.opened(SHOWN, self.measured(("radius", "15")), {"evaluate": "window.vessora.memory"},
+                            {"evaluate": self.COUNT_BUFFERS}, {"evaluate": rebuilds}, {"evaluate": SETTLED},
+                            {"evaluate": "[window.live, window.vessora.memory, location.hash]"})
+        (_, memory, _, _, _, (live, memory_after, address)), said = browse("chrome", steps)
+        self.assertEqual((live, memory_after), (0, memory))
+        self.assertEqual(address, "#thickness=2&radius=11&height=20")
         self.assertEqual(said, [])
 
     def test_without_webgl_the_page_says_so(self):

@@ -1,5 +1,5 @@
 /* What the page's script (vessora.js) does for the module: draws with
-   WebGL, asks the browser for a frame, and shows the dialogue's questions.
+   WebGL, and asks the browser for a frame.
    Each is an import of the module "page". */
 #ifndef VESSORA_WEB_IMPORTS_H
 #define VESSORA_WEB_IMPORTS_H
@@ -56,9 +56,6 @@ void webglClear(unsigned mask, int depthTest);
 PAGE_IMPORT(requestFrame)
 void webglRequestFrame(void);
 
-/* Shows the dialogue's question (an index into QUESTIONS), asked once more. */
-PAGE_IMPORT(ask)
-void pageAsk(int question);
 }
 
 #endif

@@ -4,6 +4,9 @@
 cmake_minimum_required(VERSION 3.16)
 file(READ ${TEMPLATE} page)
 file(READ ${SCRIPT} script)
+# Its lines of comment alone go (the source keeps them): the page is
+# downloaded, the source read.
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" script "${script}")
 file(READ ${MODULE} module HEX)
 # The script goes inside a script element: text that would end it there
 # would end the page's script early.

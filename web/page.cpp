@@ -4,14 +4,13 @@
  * the scene set up, and from then on only callbacks run: a frame when one
  * was asked for, the mouse's press, release and motion, the page hidden
  * (as the window hidden, it ends a drag), and the arrow keys, each a short
- * drag.  The dialogue reads the answers typed into the page as the console
- * reads standard input: the script hands each line over as the standard
- * input's next text, and a read that meets the end of what was typed waits
- * for the next line, where the console's would have ended.  Once the mug
- * shows, the page makes its files as vessora-export does, from the same
- * code, at the exporter's default scale. */
+ * drag.  The page asks the dialogue's questions, but a field's text is one
+ * answer, all of it, as vessora-export takes its arguments (takeAnswer):
+ * the script puts it in answerRoom.  Once the mug shows, a new measure
+ * builds it again, under the same view; and the page makes its files as
+ * vessora-export does, from the same code, at the exporter's default
+ * scale. */
 #include <GL/glut.h>
-#include <cstdio>
 
 #include "app/dialogue.h"
 #include "app/scene.h"
@@ -21,10 +20,9 @@
 #include "input/mouse.h"
 #include "model/mug.h"
 #include "web/imports.h"
+#include "web/triangles.h"
 
 #define PAGE_EXPORT(name) extern "C" __attribute__((export_name(#name)))
-
-static int asking; /* the question asked now; QUESTION_COUNT once all three are answered */
 
 void glutPostRedisplay(void)
 {
@@ -66,44 +64,36 @@ PAGE_EXPORT(dimension) float dimension(int question)
     return *QUESTIONS[question].dimension;
 }
 
-/* Asks the first question. */
-PAGE_EXPORT(startDialogue) void startDialogue(void)
+PAGE_EXPORT(questionLowest) float questionLowest(int question)
 {
-    pageAsk(asking);
+    return QUESTIONS[question].lowest;
 }
 
-/* Reads what has been typed as far as it goes, each question asked again
-   after an answer it refused, the next after one it took; returns the
-   question asked now, or QUESTION_COUNT once all three are answered. */
-PAGE_EXPORT(answerTyped) int answerTyped(void)
+PAGE_EXPORT(questionHighest) float questionHighest(int question)
 {
-    while (asking < QUESTION_COUNT) {
-        AnswerRead read = readAnswer(stdin, &QUESTIONS[asking]);
-        if (read == ANSWER_NONE) {
-            clearerr(stdin); /* the next line typed goes on from here */
-            break;
-        }
-        if (read == ANSWER_TAKEN)
-            ++asking;
-        if (asking < QUESTION_COUNT)
-            pageAsk(asking);
-    }
-    return asking;
+    return QUESTIONS[question].highest;
 }
 
-/* Reads one answer, the address's for the question asked now, and drops
-   whatever of it is left, so that it answers that question and no other;
-   returns the question asked now, as answerTyped does. */
-PAGE_EXPORT(answerOne) int answerOne(void)
+/* The text of one answer, as a field or the address gives it, its end
+   marked by a 0: far more than any number needs (a longer text is no
+   answer, which the script says without handing it over). */
+static char answerRoom[256];
+
+PAGE_EXPORT(answerRoomAt) char *answerRoomAt(void)
 {
-    if (asking < QUESTION_COUNT && readAnswer(stdin, &QUESTIONS[asking]) == ANSWER_TAKEN)
-        ++asking;
-    while (getchar() != EOF) {
-    }
-    clearerr(stdin);
-    if (asking < QUESTION_COUNT)
-        pageAsk(asking);
-    return asking;
+    return answerRoom;
+}
+
+PAGE_EXPORT(answerRoomSize) int answerRoomSize(void)
+{
+    return sizeof answerRoom;
+}
+
+/* Takes the text in answerRoom, all of it, as one answer to question;
+   returns 1 where it was taken (its dimension set), 0 where refused. */
+PAGE_EXPORT(takeText) int takeText(int question)
+{
+    return takeAnswer(answerRoom, &QUESTIONS[question]) == ANSWER_TAKEN;
 }
 
 /* Compiles the mug and sets up the scene, as main does, and asks for the
@@ -112,6 +102,15 @@ PAGE_EXPORT(startViewer) void startViewer(void)
 {
     buildMugList();
     setUpScene();
+    glutPostRedisplay();
+}
+
+/* Compiles the mug again, of the measures as they are now, in the list's
+   place, under the view as it is, and asks for a frame. */
+PAGE_EXPORT(rebuildMug) void rebuildMug(void)
+{
+    clearTriangles();
+    buildMugList();
     glutPostRedisplay();
 }
 
@@ -193,12 +192,36 @@ PAGE_EXPORT(madeSize) int madeSize(void)
     return made.overflowed ? 0 : (int)made.size;
 }
 
+/* The view's turn, in degrees, as a link gives it and keeps it. */
+PAGE_EXPORT(turnX) float turnX(void)
+{
+    return angleX;
+}
+
+PAGE_EXPORT(turnY) float turnY(void)
+{
+    return angleY;
+}
+
+PAGE_EXPORT(turnTo) void turnTo(float x, float y)
+{
+    angleX = x;
+    angleY = y;
+    redrawView();
+}
+
 /* Brings back the first view, as a new page would show it. */
 PAGE_EXPORT(resetView) void resetView(void)
 {
-    angleX = START_ANGLE_X;
-    angleY = START_ANGLE_Y;
-    redrawView();
+    turnTo(START_ANGLE_X, START_ANGLE_Y);
+}
+
+/* Ends a drag without a release, its turn undone: a second finger came
+   down, and pinches. */
+PAGE_EXPORT(cancelDrag) void cancelDrag(float x, float y)
+{
+    endDragWhenHidden(GLUT_HIDDEN);
+    turnTo(x, y);
 }
 
 PAGE_EXPORT(pageHidden) void pageHidden(void)

@@ -26,8 +26,10 @@ IDLE_SECONDS = 10
 # (a connection closed with what it was sent unread is reset instead).
 DRAINED_BYTES = 8 * 1024 * 1024
 # What the served files are, by their ending (the page, and the
-# benchmarks' pages beside it, are HTML); anything else is bytes.
-TYPES = {".html": "text/html; charset=utf-8"}
+# benchmarks' pages beside it, are HTML; its service worker, manifest and
+# icon are beside it); anything else is bytes.
+TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+         ".webmanifest": "application/manifest+json", ".png": "image/png"}
 
 
 class TooLong(Exception):

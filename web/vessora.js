@@ -1,7 +1,7 @@
 // The page's platform for the viewer's own code (the module, built from
 // the desktop's sources and web/, which the build puts into the page as
-// hexadecimal text beside this script): the standard input its dialogue
-// reads, filled with the lines typed into the page; WebGL for the GL 1.1
+// hexadecimal text beside this script): its dialogue's questions, each
+// field's text handed over as one answer; WebGL for the GL 1.1
 // that web/gl11.cpp keeps, lighting each vertex as OpenGL 1.1 does, in a
 // drawing buffer of the canvas's size in device pixels, built again when
 // the browser gives back a context it took; a frame only when the module
@@ -19,8 +19,11 @@ const page = {
     canvas: document.getElementById("view"),
     lost: document.getElementById("lost"),
     noWebgl: document.getElementById("no-webgl"),
+    refused: document.getElementById("refused"),
     viewControls: document.getElementById("view-controls"),
     reset: document.getElementById("reset"),
+    fullScreen: document.getElementById("full-screen"),
+    measures: document.getElementById("measures"),
     make: document.getElementById("make"),
     scale: document.getElementById("scale"),
     failed: document.getElementById("failed"),
@@ -30,10 +33,12 @@ const page = {
 // benchmarks): whether it has started (asked its first question, opened a
 // mug from its address, or said there is no WebGL), the prompts it has
 // shown, in order, the frames it has drawn, when the last answer came and
-// when the first frame was drawn (performance.now()); and drawFrames(n),
+// when the first frame was drawn (performance.now()), and the module's
+// memory in bytes; and drawFrames(n),
 // which draws n frames at once, each waited for, and gives the time a
 // frame took, in milliseconds.
-const shown = { ready: false, prompts: [], frames: 0, answeredAt: null, firstFrameAt: null, drawFrames };
+const shown = { ready: false, prompts: [], frames: 0, answeredAt: null, firstFrameAt: null, drawFrames,
+                get memory() { return module.memory.buffer.byteLength; } };
 
 // Each frame is waited for by reading one of its pixels back, which waits
 // for the drawing to end, as finish alone need not.
@@ -58,7 +63,6 @@ window.addEventListener("unhandledrejection", (event) => failed(event.reason));
 
 let module;   // the module's exports
 let gl;       // the canvas's WebGL context
-let typed = new Uint8Array(0); // what was typed and not yet read, as standard input
 const lists = new Map();      // each compiled list: where its triangles lie in the module, and its buffers
 
 const text = new TextDecoder();
@@ -79,19 +83,11 @@ const STDIN = 0, STDERR = 2;
 
 let saying = ""; // standard error's line, until its end
 const wasi = {
+    // Standard input is empty: the page hands its answers over whole.
     fd_read(fd, iovecs, iovecCount, readAddress) {
         if (fd !== STDIN)
             return WASI_ERRNO_BADF;
-        const view = new DataView(module.memory.buffer);
-        let read = 0;
-        for (let i = 0; i < iovecCount && typed.length > 0; ++i) {
-            const start = view.getUint32(iovecs + 8 * i, true), length = view.getUint32(iovecs + 8 * i + 4, true);
-            const taken = typed.subarray(0, Math.min(length, typed.length));
-            new Uint8Array(module.memory.buffer, start, taken.length).set(taken);
-            typed = typed.subarray(taken.length);
-            read += taken.length;
-        }
-        view.setUint32(readAddress, read, true); // 0: the end of what was typed, for now
+        new DataView(module.memory.buffer).setUint32(readAddress, 0, true);
         return 0;
     },
     // Standard error goes to the console, a line at a time.
@@ -253,12 +249,23 @@ function upload(list) {
                   gl.STATIC_DRAW);
 }
 
+// The projection brought nearer by the zoom: x and y scaled about the
+// view's centre, as a narrower field of view would.
+function zoomed(projection) {
+    const nearer = projection.slice();
+    for (const at of [0, 4, 8, 12, 1, 5, 9, 13]) // its first two rows
+        nearer[at] *= zoom;
+    return nearer;
+}
+
 function setUniforms(frame) {
     let at = frame;
     for (const [name, count, kind] of FRAME_FIELDS) {
         const where = uniforms[name];
         if (kind === "int")
             gl.uniform1i(where, new Int32Array(module.memory.buffer, at, 1)[0]);
+        else if (name === "projection")
+            gl.uniformMatrix4fv(where, false, zoomed(floats(at, count)));
         else if (kind === "mat4")
             gl.uniformMatrix4fv(where, false, floats(at, count));
         else if (kind === "mat3")
@@ -272,7 +279,12 @@ function setUniforms(frame) {
 }
 
 const pageImports = {
-    list(name, vertices, vertexCount, indices, indexCount) {
+    list(name, vertices, vertexCount, indices, indexCount) { // a list compiled again replaces its buffers
+        const old = lists.get(name);
+        if (old) {
+            gl.deleteBuffer(old.vertexBuffer);
+            gl.deleteBuffer(old.indexBuffer);
+        }
         const list = { vertices, vertexCount, indices, indexCount };
         lists.set(name, list);
         upload(list);
@@ -321,8 +333,11 @@ function requestFrame() {
 
 let viewing = false; // the mug is shown: a new size asks for a frame
 
+// The buffer is square, as the view is: in full screen, where the canvas
+// fills the screen, it shows the square whole (object-fit: contain).
 function fit(width, height) {
-    if (width === 0 || height === 0 || (width === page.canvas.width && height === page.canvas.height))
+    width = height = Math.min(width, height);
+    if (width === 0 || (width === page.canvas.width && height === page.canvas.height))
         return; // hidden, or as it was
     page.canvas.width = width;
     page.canvas.height = height;
@@ -380,30 +395,50 @@ function followContext() {
 
 const encoder = new TextEncoder();
 
-// Hands one typed line to the dialogue; read tells it how far to read
-// (answerTyped: as far as the text goes; answerOne: one answer).  Returns
-// the question asked now.
-function type(line, read) {
-    const bytes = encoder.encode(line + "\n"), joined = new Uint8Array(typed.length + bytes.length);
-    joined.set(typed);
-    joined.set(bytes, typed.length);
-    typed = joined;
-    return read();
+// A question's name as a field's label says it ("Thickness"), and its range.
+function questionName(question) {
+    return cString(module.questionName(question));
+}
+function range(question) {
+    return "between " + shortest(module.questionLowest(question)) + " and " +
+        shortest(module.questionHighest(question));
 }
 
-let asking = -1; // the question the page shows, or -1 before the first
+// Takes a field's text, all of it, as one answer to question, a decimal
+// comma read as the point (a phone's decimal keypad has one in many
+// languages); returns whether it was taken.
+function take(question, answer) {
+    const bytes = encoder.encode(answer.trim().replace(/^([-+]?\d*),(\d*)$/, "$1.$2"));
+    if (bytes.length >= module.answerRoomSize())
+        return false;
+    const room = new Uint8Array(module.memory.buffer, module.answerRoomAt(), bytes.length + 1);
+    room.set(bytes);
+    room[bytes.length] = 0;
+    return module.takeText(question) === 1;
+}
 
-// The dialogue's question, asked once more: asked again after a refused
-// answer (the field marked invalid), or the next after a taken one.  After
+// A refusal, in words: what was refused, and what the question takes,
+// shown under the field (which it describes) and said once; or none.
+function sayRefused(field, said, question, answer) {
+    field.setAttribute("aria-invalid", String(question !== null));
+    said.textContent = question === null ? "" : (answer.trim() === "" ? "Nothing was given" :
+        "\u201c" + answer.trim() + "\u201d is refused") + ": the " + questionName(question) +
+        " must be one number " + range(question) + ".";
+}
+
+let asking = -1; // the question the dialogue shows, or -1 before the first
+
+// The dialogue's question, asked once more: again after a refused answer
+// (which the field's message says), or the next after a taken one.  After
 // an answer the question is said again in the status region too, where a
 // screen reader reads it out: the field's own label it may not read again.
-function ask(question) {
+function ask(question, refused) {
     const prompt = cString(module.questionPrompt(question));
     shown.prompts.push(prompt);
     page.question.textContent = prompt;
+    sayRefused(page.answer, page.refused, refused === undefined ? null : question, refused);
     page.answer.value = "";
-    page.answer.setAttribute("aria-invalid", String(question === asking));
-    if (asking >= 0) { // a new node, so that the same question is read out again
+    if (asking >= 0 && refused === undefined) { // a new node, so that it is read out again
         const said = document.createElement("span");
         said.textContent = prompt;
         page.asked.replaceChildren(said);
@@ -421,48 +456,134 @@ function shortest(value) {
     return String(value);
 }
 
-function names() {
-    return Array.from({ length: module.questionCount() }, (_, i) => cString(module.questionName(i)));
+function questionNames() {
+    return Array.from({ length: module.questionCount() }, (_, i) => questionName(i));
 }
 
-function dimensions() {
-    return names().map((name, i) => [name, shortest(module.dimension(i))]);
+// The measures taken, as text: [name, value] for each question.
+function measures() {
+    return questionNames().map((name, i) => [name, shortest(module.dimension(i))]);
+}
+
+// ---- The address: the measures, and the view where it is not the first
+// (the turn about x and y, in degrees, and the zoom), so that a link opens
+// what it showed.  It follows in place: no entry in the history for each
+// change.
+
+function followAddress() {
+    const keys = measures().map((pair) => pair.join("="));
+    const turn = [module.turnX(), module.turnY()];
+    if (turn[0] !== startTurn[0] || turn[1] !== startTurn[1])
+        keys.push("turn=" + turn.map(shortest).join(","));
+    if (zoom !== 1)
+        keys.push("zoom=" + shortest(Math.fround(zoom)));
+    history.replaceState(null, "", "#" + keys.join("&"));
+}
+
+// The view the address gives, where it gives one that can be: a turn of
+// two numbers, a zoom within its limits.
+function viewFromAddress(given) {
+    const turn = (given.get("turn") || "").split(",").map(Number);
+    if (turn.length === 2 && turn.every(Number.isFinite))
+        module.turnTo(...turn);
+    const zoomed = Number(given.get("zoom"));
+    if (given.has("zoom") && zoomed >= ZOOM_LEAST && zoomed <= ZOOM_MOST)
+        zoomTo(zoomed);
 }
 
 function answered() {
     shown.answeredAt = performance.now();
     page.dialogue.hidden = true;
     page.asked.replaceChildren();
-    history.replaceState(null, "", "#" + dimensions().map((pair) => pair.join("=")).join("&"));
     showViewer();
 }
 
 function startDialogue() {
     page.dialogue.hidden = false;
-    module.startDialogue();
+    ask(0);
     // Each answer the address gives answers its own question, in turn; a
-    // refused one leaves its question asked, and the rest unread.
+    // refused one leaves its question asked, and says why.
     const given = new URLSearchParams(location.hash.slice(1));
-    let reached = 0;
-    for (const [question, name] of names().entries()) {
-        if (reached !== question || !given.has(name))
+    for (const [question, name] of questionNames().entries()) {
+        if (asking !== question || !given.has(name))
             break;
-        reached = type(given.get(name), module.answerOne);
+        if (take(question, given.get(name)))
+            question + 1 < module.questionCount() ? ask(question + 1) : (asking = module.questionCount());
+        else
+            ask(question, given.get(name));
     }
-    if (reached === module.questionCount())
-        return answered();
+    if (asking === module.questionCount()) {
+        answered();
+        viewFromAddress(given);
+        return;
+    }
     page.dialogue.addEventListener("submit", (event) => {
         event.preventDefault();
-        if (type(page.answer.value, module.answerTyped) === module.questionCount())
-            answered();
+        const answer = page.answer.value;
+        if (!take(asking, answer))
+            return ask(asking, answer);
+        if (asking + 1 < module.questionCount())
+            return ask(asking + 1);
+        asking = module.questionCount();
+        answered();
     });
     page.answer.focus();
 }
 
+// ---- The measures beside the mug: each a field, which a new value it
+// takes builds the mug again with, under the view as it is.
+
+function showMeasures() {
+    for (const [question, [name, value]] of measures().entries()) {
+        const label = document.createElement("label"), field = document.createElement("input"),
+            said = document.createElement("p");
+        field.id = "measure-" + name;
+        said.id = field.id + "-refused";
+        said.className = "refused";
+        said.setAttribute("role", "alert");
+        label.htmlFor = field.id;
+        label.textContent = name[0].toUpperCase() + name.slice(1) + " (" + range(question) + ")";
+        field.value = value;
+        field.inputMode = "decimal";
+        field.autocomplete = "off";
+        field.setAttribute("aria-describedby", said.id);
+        field.addEventListener("change", () => {
+            if (!take(question, field.value))
+                return sayRefused(field, said, question, field.value);
+            sayRefused(field, said, null);
+            field.value = shortest(module.dimension(question));
+            rebuilt();
+        });
+        page.measures.append(label, field, said);
+    }
+    page.measures.hidden = false;
+}
+
+// The mug of the new measures: drawn, described, its files made anew, and
+// the address following.
+function rebuilt() {
+    module.rebuildMug();
+    describe();
+    forgetFiles();
+    followAddress();
+}
+
+function describe() {
+    const [thickness, radius, height] = measures().map(([, value]) => value);
+    page.canvas.setAttribute("aria-label", "A mug with walls " + thickness + " thick, an inner radius of " +
+        radius + " and a height of " + height + ". Drag it, or press the arrow keys, to turn it.");
+}
+
 // ---- The mug's files, made by the module when first asked for, one
-// address a format (the mug does not change once it shows)
+// address a format, until the measures change
 
 const madeFiles = new Map(); // each format made: the address of its bytes
+
+function forgetFiles() {
+    for (const address of madeFiles.values())
+        URL.revokeObjectURL(address);
+    madeFiles.clear();
+}
 
 function download(format, name) {
     if (!madeFiles.has(format)) {
@@ -482,7 +603,7 @@ function download(format, name) {
     link.remove();
 }
 
-function offerFiles(dimensions) {
+function offerFiles() {
     const scale = module.defaultScale();
     page.scale.textContent = "The mug as a closed solid, to print or to view, at " + scale +
         " mm to a unit of its measures. STL and 3MF are for slicers, glTF for viewers.";
@@ -492,14 +613,15 @@ function offerFiles(dimensions) {
         button.type = "button";
         button.textContent = "Download " + cString(module.formatLabel(format));
         button.title = cString(module.formatName(format));
-        const name = "vessora-" + dimensions.join("-") + extension;
-        button.addEventListener("click", () => download(format, name));
+        button.addEventListener("click", () => download(format, "vessora-" +
+            measures().map(([, value]) => value).join("-") + extension));
         page.make.append(button);
     }
     page.make.hidden = false;
 }
 
-// ---- The view, turned by one pointer at a time and by the arrow keys
+// ---- The view, turned by one pointer at a time and by the arrow keys,
+// brought nearer or farther by the wheel, a pinch and the + and - keys
 
 // The pointer whose drag is under way, or null: the first primary pointer
 // pressed on the canvas (the left button, a finger, a pen's tip) owns the
@@ -511,19 +633,48 @@ let dragPointer = null;
 // its bit in the buttons pressed.
 let dragButton = 0;
 const BUTTON_BITS = [1, 4, 2];
+// The turn when the drag began, which a pinch that follows undoes.
+let dragStart = [0, 0];
+// The view's turn when the page began: the desktop's first view.
+let startTurn = [0, 0];
 
 // The arrow keys, as the drag they stand for: across, down.
 const KEYS = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
 // The keys that bring back the first view.
 const RESET_KEYS = ["0", "Home"];
+// The keys that bring the mug nearer and farther, and by how much a press.
+const ZOOM_KEYS = { "+": 1, "=": 1, "-": -1, "_": -1 };
+const ZOOM_STEP = 1.25;
+// The zoom, as what the desktop's projection is scaled by: 1 its own view;
+// from half as near, all of the largest mug in view with room, to three
+// times, where most of the smallest still is.
+let zoom = 1;
+const ZOOM_LEAST = 0.5, ZOOM_MOST = 3;
+// How far a wheel's pixel of scrolling zooms (by e to this power), and how
+// many pixels a line or a page of it is.
+const WHEEL_ZOOM = 0.002;
+const WHEEL_PIXELS = [1, 16, 400];
+// The fingers on the canvas, by pointer, where each is: two pinch.
+const fingers = new Map();
+let pinchStart = null; // the fingers' distance and the zoom when the pinch began
+
+function zoomTo(wanted) {
+    zoom = Math.min(ZOOM_MOST, Math.max(ZOOM_LEAST, wanted));
+    requestFrame();
+}
 
 // How to turn the mug, in the words of the pointer the screen has: a
 // touch screen's fingers, or the mouse (as the page first says).
 const touchScreen = matchMedia("(pointer: coarse)");
 const MOUSE_WORDS = page.how.textContent;
-const TOUCH_WORDS = "Drag the mug with a finger to turn it, or with a pen.";
+const TOUCH_WORDS = "Drag the mug with a finger to turn it, or with a pen. Pinch it to bring it nearer.";
 function sayHow() {
     page.how.textContent = touchScreen.matches ? TOUCH_WORDS : MOUSE_WORDS;
+}
+
+function fingerDistance() {
+    const [a, b] = fingers.values();
+    return Math.hypot(a[0] - b[0], a[1] - b[1]);
 }
 
 function showViewer() {
@@ -531,68 +682,107 @@ function showViewer() {
     sayHow();
     touchScreen.addEventListener("change", sayHow);
     page.how.hidden = false;
-    const [thickness, radius, height] = dimensions().map(([, value]) => value);
-    page.canvas.setAttribute("aria-label", "A mug with walls " + thickness + " thick, an inner radius of " +
-        radius + " and a height of " + height + ". Drag it, or press the arrow keys, to turn it.");
+    describe();
     fitNow();
     viewing = true;
     module.startViewer();
-    offerFiles([thickness, radius, height]);
+    startTurn = [module.turnX(), module.turnY()];
+    showMeasures();
+    offerFiles();
+    followAddress();
     page.canvas.focus();
     const at = (event) => [Math.round(event.offsetX), Math.round(event.offsetY)];
     const ours = (event) => event.pointerId === dragPointer;
+    const ended = (event) => {
+        dragPointer = null;
+        module.pointerReleased(...at(event));
+        followAddress();
+    };
     page.canvas.addEventListener("pointerdown", (event) => {
-        if (dragPointer !== null || !event.isPrimary || event.button !== 0)
+        if (event.pointerType === "touch") {
+            fingers.set(event.pointerId, at(event));
+            if (fingers.size === 2) { // a pinch: the first finger's turn undone
+                if (dragPointer !== null)
+                    module.cancelDrag(...dragStart);
+                dragPointer = null;
+                pinchStart = [fingerDistance(), zoom];
+                return;
+            }
+        }
+        if (dragPointer !== null || fingers.size > 1 || !event.isPrimary || event.button !== 0)
             return;
         dragPointer = event.pointerId;
         dragButton = BUTTON_BITS[event.button] || 0;
+        dragStart = [module.turnX(), module.turnY()];
         page.canvas.setPointerCapture(event.pointerId);
         module.pointerPressed(...at(event));
     });
     page.canvas.addEventListener("pointermove", (event) => {
+        if (fingers.has(event.pointerId)) {
+            fingers.set(event.pointerId, at(event));
+            if (pinchStart && fingers.size === 2 && pinchStart[0] > 0)
+                zoomTo(pinchStart[1] * fingerDistance() / pinchStart[0]);
+        }
         if (!ours(event))
             return;
         // The drag's button let go while another is held: pointer events
         // send no release until every button is, only this move.
-        if (!(event.buttons & dragButton)) {
-            dragPointer = null;
-            module.pointerReleased(...at(event));
-            return;
-        }
+        if (!(event.buttons & dragButton))
+            return ended(event);
         module.pointerMoved(...at(event));
     });
     // Released anywhere, with the pointer captured; cancelled; or the
     // capture lost without a release.
     for (const ending of ["pointerup", "pointercancel", "lostpointercapture"])
         page.canvas.addEventListener(ending, (event) => {
-            if (!ours(event))
-                return;
-            dragPointer = null;
-            module.pointerReleased(...at(event));
+            if (fingers.delete(event.pointerId) && pinchStart) {
+                if (fingers.size === 0)
+                    pinchStart = null;
+                followAddress();
+            }
+            if (ours(event))
+                ended(event);
         });
-    page.reset.addEventListener("click", () => module.resetView());
+    page.canvas.addEventListener("wheel", (event) => {
+        event.preventDefault(); // no scrolling
+        zoomTo(zoom * Math.exp(-event.deltaY * WHEEL_PIXELS[event.deltaMode] * WHEEL_ZOOM));
+        followAddress();
+    }, { passive: false });
+    const reset = () => {
+        zoomTo(1);
+        module.resetView();
+        followAddress();
+    };
+    page.reset.addEventListener("click", reset);
+    if (document.fullscreenEnabled) {
+        page.fullScreen.hidden = false;
+        page.fullScreen.addEventListener("click", () => page.canvas.requestFullscreen());
+    }
     page.viewControls.hidden = false;
     page.canvas.addEventListener("keydown", (event) => {
         if (event.altKey || event.ctrlKey || event.metaKey)
             return;
-        if (RESET_KEYS.includes(event.key)) {
-            event.preventDefault();
-            if (dragPointer === null)
-                module.resetView();
+        const turn = KEYS[event.key], nearer = ZOOM_KEYS[event.key];
+        if (!turn && !nearer && !RESET_KEYS.includes(event.key))
             return;
-        }
-        const turn = KEYS[event.key];
-        if (!turn)
+        event.preventDefault(); // no scrolling, no zoom of the page's own
+        if (dragPointer !== null)
             return;
-        event.preventDefault(); // no scrolling
-        if (dragPointer === null)
+        if (turn)
             module.keyTurned(...turn);
+        else if (nearer)
+            zoomTo(zoom * ZOOM_STEP ** nearer);
+        else
+            return reset();
+        followAddress();
     });
     // Hidden, the page ends a drag, as a hidden window does: the release
     // may never come.  (Shown again, it keeps its picture: no frame.)
     document.addEventListener("visibilitychange", () => {
         if (document.hidden) {
             dragPointer = null;
+            fingers.clear();
+            pinchStart = null;
             module.pageHidden();
         }
     });
@@ -630,6 +820,17 @@ async function start() {
         page.noWebgl.hidden = false;
     }
     shown.ready = true;
+}
+
+// From a server, the page can be installed, and opened again without the
+// network: its manifest and its service worker, beside it (from disk, the
+// page is its one file, and neither would work).
+if (location.protocol === "http:" || location.protocol === "https:") {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.append(manifest);
+    navigator.serviceWorker?.register("service-worker.js").catch(failed);
 }
 
 // A link to another mug opens it.

@@ -22,6 +22,11 @@
 //     {window: {width, height}}      the browser's window resized (Chromium)
 //     {xkey: keys}                   keys pressed on the X server, over the browser's
 //                                    window (Firefox's own, ctrl+plus a zoom: xdotool's names)
+//     {wheel: deltaY}                the wheel turned over the canvas's centre, in pixels
+//     {click: selector}              a click on the element, as a user's (full screen asks one)
+//     {installable: true}            what keeps the page from being installed (Chromium's
+//                                    own list; none, where it can be), as a result
+//     {kill: pid}                    the process ends (the page's server: the network gone)
 //     {axe: true}                    axe-core's violations on the page, as a result
 //     {sleep: seconds}               let time pass (the idle page's check)
 //     {screenshot: path}             the canvas's pixels, as a PNG file
@@ -133,6 +138,18 @@ async function run(page, step) {
         await session.send("Browser.setWindowBounds", { windowId, bounds: step.window });
     } else if ("xkey" in step) {
         execFileSync("xdotool", ["mousemove", "10", "10", "key", step.xkey], { timeout: 30000 });
+    } else if ("wheel" in step) {
+        const [x, y] = await canvasAt(page, [256, 256]);
+        await page.mouse.move(x, y);
+        await page.mouse.wheel({ deltaY: step.wheel });
+    } else if ("click" in step) {
+        await page.click(step.click);
+    } else if ("installable" in step) {
+        const session = await page.createCDPSession();
+        results.push((await session.send("Page.getInstallabilityErrors")).installabilityErrors.map(
+            (error) => error.errorId));
+    } else if ("kill" in step) {
+        process.kill(step.kill, "SIGKILL");
     } else if ("axe" in step) {
         await page.evaluate(axeSource);
         results.push(await page.evaluate(async () => (await window.axe.run()).violations.map(
