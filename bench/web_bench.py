@@ -3,8 +3,9 @@ measured in the same run, in Debian's Chromium (headless, SwiftShader):
 the page's weight (what it loads, gzipped); the time from opening its
 address (a link with the answers) to the first frame, against an empty
 WebGL page's first clear, and from the last answer typed to the first
-frame; and a frame, against the same triangles drawn from one vertex
-buffer in one call by a peer page (bench/web)."""
+frame; a frame, against the same triangles drawn from one vertex buffer
+in one call by a peer page (bench/web); and a new measure, the mug built
+again and drawn, against a frame alone."""
 import gzip
 import os
 import shutil
@@ -51,6 +52,21 @@ def frames(url):
     return page, peer
 
 
+# A new radius for each of the rebuilds timed, as a field's edit commits
+# it, the mug built again and its frame drawn; then frames alone.
+REBUILDS = ("(() => { const field = document.getElementById('measure-radius'), start = performance.now(); "
+            "for (let i = 0; i < %d; ++i) { field.value = String(4 + i %% 12); "
+            "field.dispatchEvent(new Event('change')); window.vessora.drawFrames(1); } "
+            "return [(performance.now() - start) / %d, window.vessora.drawFrames(%d)]; })()" % (FRAMES, FRAMES, FRAMES))
+
+
+def rebuilds(url):
+    """A new measure built and drawn, and a frame alone, in milliseconds."""
+    (timed,), _ = browse("chrome", [{"goto": url + "index.html#thickness=2&radius=8&height=20"},
+                                    {"waitFor": "window.vessora.frames > 0"}, {"evaluate": REBUILDS}])
+    return timed
+
+
 def web_figures(runs, row):
     """The rows of the web page's figures (row: bench.py's)."""
     with tempfile.TemporaryDirectory(prefix="vessora-bench-web-") as folder:
@@ -60,9 +76,12 @@ def web_figures(runs, row):
         with Served(folder) as server:
             firsts = [first_frames(server.url) for _ in range(runs)]
             each = [frames(server.url) for _ in range(runs)]
+            rebuilt = [rebuilds(server.url) for _ in range(runs)]
     return [row("web page: weight, gzipped", [weight() / 1024], "KiB"),
             row("web page: its address opened to the first frame", [linked for linked, _, _ in firsts], "ms",
                 [empty for _, empty, _ in firsts], "an empty WebGL page's first clear"),
             row("web page: the last answer typed to the first frame", [typed for _, _, typed in firsts], "ms"),
             row("web page: a frame", [page for page, _ in each], "ms", [peer for _, peer in each],
-                "one vertex buffer in one call")]
+                "one vertex buffer in one call"),
+            row("web page: a new measure, the mug built again and drawn", [built for built, _ in rebuilt], "ms",
+                [frame for _, frame in rebuilt], "a frame alone")]

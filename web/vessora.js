@@ -830,7 +830,9 @@ if (location.protocol === "http:" || location.protocol === "https:") {
     manifest.rel = "manifest";
     manifest.href = "manifest.webmanifest";
     document.head.append(manifest);
-    navigator.serviceWorker?.register("service-worker.js").catch(failed);
+    // Served without its worker (a folder of the page alone), the page
+    // works all the same, and has nothing to say of it.
+    navigator.serviceWorker?.register("service-worker.js").catch(() => {});
 }
 
 // A link to another mug opens it.

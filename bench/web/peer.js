@@ -1,24 +1,13 @@
 // The frame's baseline (scripts/bench): the page's own module compiles the
-// mug (the dialogue answered through its standard input), and its triangles
+// mug (each answer handed over as the page hands a field's), and its triangles
 // are drawn from one vertex buffer in one call, under the matrices of the
 // page's first frame, with the least shaders WebGL takes: the cost of a
 // frame without the page's GL layer and lighting.
 const gl = document.querySelector("canvas").getContext("webgl", { antialias: true, alpha: false, depth: true });
-let module, typed = new TextEncoder().encode("2\n8\n20\n"), count = 0;
+let module, count = 0;
 
 const refuse = () => 8;
-const wasi = {
-    fd_read(fd, iovecs, iovecCount, readAddress) {
-        const view = new DataView(module.memory.buffer);
-        const start = view.getUint32(iovecs, true), length = view.getUint32(iovecs + 4, true);
-        const taken = typed.subarray(0, Math.min(length, typed.length));
-        new Uint8Array(module.memory.buffer, start, taken.length).set(taken);
-        typed = typed.subarray(taken.length);
-        view.setUint32(readAddress, taken.length, true);
-        return 0;
-    },
-    fd_fdstat_get: refuse, fd_seek: refuse, fd_write: refuse, fd_close: refuse,
-};
+const wasi = { fd_read: refuse, fd_fdstat_get: refuse, fd_seek: refuse, fd_write: refuse, fd_close: refuse };
 const page = {
     list(name, vertices, vertexCount, indices, indexCount) {
         gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
@@ -33,7 +22,7 @@ const page = {
         matrices = [new Float32Array(module.memory.buffer, frame, 16).slice(),
                     new Float32Array(module.memory.buffer, frame + 64, 16).slice()];
     },
-    clear() {}, requestFrame() {}, ask() {},
+    clear() {}, requestFrame() {},
 };
 let matrices;
 
@@ -46,8 +35,11 @@ function shader(kind, source) {
 
 const bytes = await (await fetch("vessora.wasm")).arrayBuffer();
 module = (await WebAssembly.instantiate(bytes, { wasi_snapshot_preview1: wasi, page })).instance.exports;
-module.startDialogue();
-module.answerTyped();
+for (const [question, answer] of ["2", "8", "20"].entries()) {
+    new Uint8Array(module.memory.buffer, module.answerRoomAt(), answer.length + 1).set(
+        new TextEncoder().encode(answer + "\0"));
+    module.takeText(question);
+}
 module.startViewer();
 module.drawFrame();
 const program = gl.createProgram();
