@@ -1,5 +1,8 @@
 """The viewer on a web page (web/), in real browsers: its module computes
-the model to the bit, as the desktop's digest; in Chromium, the first
+the model to the bit, as the desktop's digest; its measures beside the
+mug, each field one answer and each refusal said; zoom, full screen, a
+link that shows what was seen, and, from a server, a page that installs
+and opens without the network; in Chromium, the first
 frames of the reference mugs, the same on every run and like the
 desktop's pictures; a drag with the mouse, a finger and a pen; one
 pointer's drag at a time, and the left button's alone, going on outside
@@ -524,7 +527,14 @@ class WebPage(unittest.TestCase):
         steps = []
         for answer, _ in answers:
             steps += [{"goto": self.server.url}, {"answer": answer}, {"evaluate": state}]
+        # In forced colours the words stay, where an outline alone would
+        # take the system's colour and read as a focus ring.
+        steps += [{"media": [{"name": "forced-colors", "value": "active"}]},
+                  {"evaluate": "matchMedia('(forced-colors: active)').matches && "
+                               "document.getElementById('refused').offsetHeight > 0 && "
+                               "getComputedStyle(document.getElementById('refused')).visibility === 'visible'"}]
         found, said = browse("chrome", steps)
+        self.assertTrue(found.pop(), "the refusal's words are not to be seen in forced colours")
         for (answer, taken), (question, words, invalid) in zip(answers, found):
             with self.subTest(answer=answer):
                 if taken:

@@ -19,6 +19,7 @@
 //                                    canvas pixels, in order (Chromium's touch events)
 //     {hidden: true | false}         another tab brought to the front, or the page's again
 //     {viewport: {...}}              puppeteer's viewport (Chromium): size, scale, phone
+//     {media: [{name, value}, ...]}  CSS media features emulated (Chromium): forced colours
 //     {window: {width, height}}      the browser's window resized (Chromium)
 //     {xkey: keys}                   keys pressed on the X server, over the browser's
 //                                    window (Firefox's own, ctrl+plus a zoom: xdotool's names)
@@ -130,6 +131,9 @@ async function run(page, step) {
             await other.close();
         }
         await page.waitForFunction((hidden) => document.hidden === hidden, { polling: 20 }, step.hidden);
+    } else if ("media" in step) {
+        const session = await page.createCDPSession(); // puppeteer's own names no forced colours
+        await session.send("Emulation.setEmulatedMedia", { features: step.media });
     } else if ("viewport" in step) {
         await page.setViewport(step.viewport);
     } else if ("window" in step) {
