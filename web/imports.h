@@ -55,7 +55,6 @@ void webglClear(unsigned mask, int depthTest);
 /* Asks the browser for one frame, in which the page calls display. */
 PAGE_IMPORT(requestFrame)
 void webglRequestFrame(void);
-
 }
 
 #endif
