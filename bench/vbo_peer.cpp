@@ -21,7 +21,7 @@
 #include "bench/bench_window.h"
 #include "model/measures.h"
 #include "model/mug.h"
-#include "tests/recorder/recorded_triangles.h"
+#include "recorder/recorded_triangles.h"
 #include "web/matrix.h"
 #include "web/triangles.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/recorder/model_digest.h"
+#include "recorder/model_digest.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "model/dimensions.h"
 #include "model/mug.h"
 #include "model/solid.h"
-#include "tests/recorder/recorded_triangles.h"
+#include "recorder/recorded_triangles.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-/* The model's digest (tests/recorder), computed in WebAssembly as the page's
+/* The model's digest (recorder), computed in WebAssembly as the page's
  * module computes the model: the same sources, compiler and flags.  The
  * suite reads it through digestText and holds it to the desktop's,
- * tests/reference/model.digest, to the bit, although long double is 128
+ * the suite's reference digest, to the bit, although long double is 128
  * bits wide here and 80 on the desktop. */
 #include <cstdio>
 
-#include "tests/recorder/model_digest.h"
+#include "recorder/model_digest.h"
 
 /* Room for the digest's lines, and the text written into it. */
 static char digest[16384];

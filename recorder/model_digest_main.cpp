@@ -3,7 +3,7 @@
 // so, when the model is meant to change.
 #include <cstdio>
 
-#include "tests/recorder/model_digest.h"
+#include "recorder/model_digest.h"
 
 int main(int argc, char **argv)
 {

@@ -1,11 +1,11 @@
-#include "tests/recorder/model_digest.h"
+#include "recorder/model_digest.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "model/dimensions.h"
 #include "model/mug.h"
-#include "tests/recorder/recorded_gl.h"
+#include "recorder/recorded_gl.h"
 
 // The mugs: both ends of every range, and three sizes between.
 static const float MUGS[][3] = {{1, 4, 12}, {4, 15, 32}, {2, 8, 20}, {2.5f, 10, 20}, {3.25f, 5.5f, 31.75f}};

@@ -1,9 +1,9 @@
-#include "tests/recorder/record_gl.h"
+#include "recorder/record_gl.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/recorder/recorded_gl.h"
+#include "recorder/recorded_gl.h"
 
 // Room for the whole mug's list: 19,982 vertices and what places them.
 static const int MAX_CALLS = 32768;

@@ -1,6 +1,6 @@
-#include "tests/recorder/recorded_triangles.h"
+#include "recorder/recorded_triangles.h"
 
-#include "tests/recorder/recorded_gl.h"
+#include "recorder/recorded_gl.h"
 #include "web/matrix.h"
 
 Triangles flattenRecordedList(void)
