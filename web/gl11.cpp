@@ -20,10 +20,10 @@
 #define MODELVIEW_DEPTH 32
 #define PROJECTION_DEPTH 2
 
-static Matrix modelview[MODELVIEW_DEPTH] = {IDENTITY};   /* the modelview stack, its top at modelviewTop */
-static int modelviewTop;                                 /* the modelview stack's top */
-static Matrix projection[PROJECTION_DEPTH] = {IDENTITY}; /* the projection stack */
-static int projectionTop;                                /* the projection stack's top */
+static Matrix modelview[MODELVIEW_DEPTH] = {IDENTITY};   /* each pushed modelview matrix, the current last */
+static int modelviewTop;                                 /* where the current modelview matrix lies in it */
+static Matrix projection[PROJECTION_DEPTH] = {IDENTITY}; /* each pushed projection matrix, the current last */
+static int projectionTop;                                /* where the current projection matrix lies in it */
 static GLenum matrixMode = GL_MODELVIEW;                 /* the stack the matrix calls act on */
 
 /* ---- Lists: the one being compiled, and those compiled. */

@@ -15,7 +15,7 @@ const page = {
     question: document.getElementById("question"),
     answer: document.getElementById("answer"),
     asked: document.getElementById("asked"),
-    how: document.getElementById("how"),
+    instructions: document.getElementById("how"),
     canvas: document.getElementById("view"),
     lost: document.getElementById("lost"),
     noWebgl: document.getElementById("no-webgl"),
@@ -37,7 +37,7 @@ const page = {
 // memory in bytes; and drawFrames(n),
 // which draws n frames at once, each waited for, and gives the time a
 // frame took, in milliseconds.
-const shown = { ready: false, prompts: [], frames: 0, answeredAt: null, firstFrameAt: null, drawFrames,
+const watched = { ready: false, prompts: [], frames: 0, answeredAt: null, firstFrameAt: null, drawFrames,
                 get memory() { return module.memory.buffer.byteLength; } };
 
 // Each frame is waited for by reading one of its pixels back, which waits
@@ -51,7 +51,7 @@ function drawFrames(count) {
     }
     return (performance.now() - start) / count;
 }
-window.vessora = shown;
+window.vessora = watched;
 
 // What the page says when something stops it, besides the console.
 function failed(error) {
@@ -322,9 +322,9 @@ function requestFrame() {
         framePending = false;
         if (gl.isContextLost())
             return;
-        shown.frames += 1;
+        watched.frames += 1;
         module.drawFrame();
-        shown.firstFrameAt ??= performance.now();
+        watched.firstFrameAt ??= performance.now();
     });
 }
 
@@ -434,7 +434,7 @@ let asking = -1; // the question the dialogue shows, or -1 before the first
 // screen reader reads it out: the field's own label it may not read again.
 function ask(question, refused) {
     const prompt = cString(module.questionPrompt(question));
-    shown.prompts.push(prompt);
+    watched.prompts.push(prompt);
     page.question.textContent = prompt;
     sayRefused(page.answer, page.refused, refused === undefined ? null : question, refused);
     page.answer.value = "";
@@ -492,7 +492,7 @@ function viewFromAddress(given) {
 }
 
 function answered() {
-    shown.answeredAt = performance.now();
+    watched.answeredAt = performance.now();
     page.dialogue.hidden = true;
     page.asked.replaceChildren();
     showViewer();
@@ -666,10 +666,10 @@ function zoomTo(wanted) {
 // How to turn the mug, in the words of the pointer the screen has: a
 // touch screen's fingers, or the mouse (as the page first says).
 const touchScreen = matchMedia("(pointer: coarse)");
-const MOUSE_WORDS = page.how.textContent;
+const MOUSE_WORDS = page.instructions.textContent;
 const TOUCH_WORDS = "Drag the mug with a finger to turn it, or with a pen. Pinch it to bring it nearer.";
 function sayHow() {
-    page.how.textContent = touchScreen.matches ? TOUCH_WORDS : MOUSE_WORDS;
+    page.instructions.textContent = touchScreen.matches ? TOUCH_WORDS : MOUSE_WORDS;
 }
 
 function fingerDistance() {
@@ -681,7 +681,7 @@ function showViewer() {
     page.canvas.hidden = false;
     sayHow();
     touchScreen.addEventListener("change", sayHow);
-    page.how.hidden = false;
+    page.instructions.hidden = false;
     describe();
     fitNow();
     viewing = true;
@@ -819,7 +819,7 @@ async function start() {
     } else {
         page.noWebgl.hidden = false;
     }
-    shown.ready = true;
+    watched.ready = true;
 }
 
 // From a server, the page can be installed, and opened again without the
