@@ -30,7 +30,7 @@ set(TOOL_PACKAGES
   "convert:imagemagick" "identify:imagemagick" "apitrace:apitrace" "glxtrace:apitrace-tracers"
   "xtest:libxtst-dev" "openbox:openbox" "wmctrl:wmctrl" "spacenavd:spacenavd" "weston:weston"
   "Xwayland:xwayland" "xterm:xterm" "gio:libglib2.0-bin" "groff:groff-base"
-  "desktop-file-validate:desktop-file-utils" "appstreamcli:appstream" "clang-format:clang-format"
+  "desktop-file-validate:desktop-file-utils" "appstreamcli:appstream" "clang-format:clang-format" "shellcheck:shellcheck"
   "git:git" "readelf:binutils" "mutter:mutter" "kwin_wayland:kwin-wayland" "sway:sway" "swaymsg:sway"
   "dbus-run-session:dbus" "xhost:x11-xserver-utils"
   "clang++:clang" "wasm-ld:lld" "wasi-libc:wasi-libc" "wasm-libc++:libc++-14-dev-wasm32"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The scripts' library, sourced by every script here (each of which sets
 # -euo pipefail itself, so this file sets no shell options of its own): how
 # they install what is missing (as root, or through sudo), build, refuse

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # each list is read by the scripts that source this file
 # The Debian packages the project needs, each list for what needs it, and
 # nothing else: scripts/library.sh reads them, and every script sources
 # that.  No shell options are set here: each script sets -euo pipefail
@@ -31,7 +32,7 @@ WEB_PACKAGES="clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
 # npm), and the fonts every test draws with (tests/support/fonts.conf).
 TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace apitrace-tracers
   libgtest-dev python3 bubblewrap openbox wmctrl spacenavd groff-base weston xwayland mutter kwin-wayland sway dbus
-  x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format git binutils
+  x11-xserver-utils libglib2.0-bin xterm desktop-file-utils appstream clang-format shellcheck git binutils
   $WEB_PACKAGES chromium firefox-esr nodejs npm prusa-slicer admesh lib3mf-dev f3d fonts-dejavu-core"
 # What making and checking the Debian package needs besides the viewer's
 # build (debian/control's Build-Depends, which test_agreement holds to
