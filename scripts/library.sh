@@ -216,9 +216,7 @@ roots_alone() {
 # out are the folders of root's alone that hold others' files by design,
 # which no step but their maker's enters: the roots that scripts/fresh
 # makes in build/ (a run's root holds its user's home) and their apt's
-# lists (build/apt-lists, where apt gives folders to its own user), and
-# the suite's scratch trees (wiring-*, in a build), where tests play other
-# users.
+# lists (build/apt-lists, where apt gives folders to its own user).
 # Git's object files are left out too: a local clone shares them with the
 # repository it came from, as hard links that keep their owner, and no
 # step writes to one (git adds objects beside them, by rename).  Says what
@@ -231,7 +229,7 @@ roots_clone() {
         [ "$folder" = / ] && break
         folder=$(dirname "$folder")
     done
-    found=$(find . \( -path './build/fresh.*' -o -path ./build/apt-lists -o -path './build/*/wiring-*' \) \
+    found=$(find . \( -path './build/fresh.*' -o -path ./build/apt-lists \) \
         -type d -uid 0 ! -perm /022 -prune -o -path './.git/objects/*' -type f -o \
         \( ! -uid 0 -o ! -type l \( -perm -g+w ! -gid 0 -o -perm -o+w ! -perm -1000 \) \) \
         -printf '%p (owner %u, mode %m)\n' -quit) ||

@@ -120,10 +120,12 @@ class TestScript(unittest.TestCase):
     STEPS = ["npm ci --prefix tests/web --ignore-scripts --no-audit --no-fund",
              "cmake -S . -B build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON",
              TEST_BUILT,
-             "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s" % JOBS,
+             "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s --test-load %s "
+             "--output-log build/test/ctest.log" % (JOBS, JOBS),
              "cmake -S . -B build/asan -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON -DVESSORA_SANITIZE=ON",
              "cmake --build build/asan -j %s" % JOBS,
-             "ctest --test-dir build/asan --output-on-failure --no-tests=error -j %s -LE any_build" % JOBS,
+             "ctest --test-dir build/asan --output-on-failure --no-tests=error -j %s --test-load %s "
+             "--output-log build/asan/ctest.log -LE any_build" % (JOBS, JOBS),
              "fuzz --execs 5000"]
     # The packages' steps, by how their lines begin.
     PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
@@ -213,6 +215,17 @@ class TestScript(unittest.TestCase):
         status, output, _ = self.in_a_root_made_for_the_run({mark.split("=")[0]: mark.split("=")[1]})
         self.assertEqual(status, 143, output)
         wait_for(lambda: not marked(mark), timeout=10, what="the packages' steps to end with scripts/test")
+
+    def test_tests_that_ran_out_of_time_are_counted_with_the_load_and_fewer_jobs_advised(self):
+        # A suite whose runner says two tests timed out, in its log.
+        self.tree.write("bin/ctest", '#!/bin/bash\nfor arg; do [ "${last:-}" != --output-log ] || log=$arg; last=$arg; '
+                                     'done\nprintf "1/3 Test #1: a ***Timeout 300.01 sec\\n2/3 Test #2: b ***Failed '
+                                     '1.00 sec\\n3/3 Test #3: c ***Timeout 300.02 sec\\n" >"$log"\nexit 8\n')
+        status, output, _ = self.steps()
+        self.assertEqual(status, 8, output)
+        self.assertRegex(output, r"test: 2 tests ran out of time, with the machine's load at [\d.]+ on \d+ cores: "
+                                 r"run them again with fewer at once \(scripts/test -j \d+\)\n(.*\n)*"
+                                 r"test: the suite in build/test failed \(status 8\)")
 
     def test_killed_outright_it_leaves_none_of_its_steps_running(self):
         # The suite's test runner and the packages' clean-chroot build, each

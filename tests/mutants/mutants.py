@@ -338,6 +338,11 @@ MUTANTS = [
            unit("test_statuses", "TestScript.test_the_packages_steps_end_with_the_script_however_it_ends"),
            "a Ctrl-C of scripts/test would leave its Debian steps building and installing behind it",
            needs=("root",)),
+    Mutant("test-script-keeps-timeouts-to-itself", "scripts/test",
+           '    said_if_out_of_time "$dir/ctest.log"\n', "",
+           unit("test_statuses", "TestScript.test_tests_that_ran_out_of_time_are_counted_with_the_load_and_fewer_"
+                                 "jobs_advised"),
+           "tests that a busy machine ran out of time would read as faults, with no word of the load"),
     Mutant("test-script-leaves-its-steps-to-a-kill", "scripts/test",
            'trap "kill -KILL -- -$0 2>/dev/null; exit 0" TERM', 'trap "exit 0" TERM',
            unit("test_statuses", "TestScript.test_killed_outright_it_leaves_none_of_its_steps_running"),

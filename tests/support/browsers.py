@@ -25,8 +25,6 @@ DRIVER = os.path.join(SOURCE, "tests", "web", "drive.mjs")
 SERVER = os.path.join(SOURCE, "web", "serve.py")
 DIGEST = os.path.join(SOURCE, "tests", "web", "digest.mjs")
 BROWSERS = {"chrome": "chromium", "firefox": "firefox-esr"}
-# Long enough for a browser to start, load the page and take its steps.
-BROWSE_SECONDS = 180
 
 
 class Served:
@@ -53,10 +51,11 @@ class Served:
 def browse(kind, steps, launch=None):
     """Runs steps (drive.mjs's) in a browser of kind ("chrome", "firefox"),
     launched with launch's arguments and preferences besides the driver's;
-    returns (the values its evaluations gave, what the page's console said)."""
+    returns (the values its evaluations gave, what the page's console said).
+    No limit of its own: the test's own (ctest's) is the one, and its
+    sandbox ends what is left when it strikes."""
     done = subprocess.run(["node", DRIVER, kind, shutil.which(BROWSERS[kind])],
-                          input=json.dumps({"launch": launch or {}, "steps": steps}), capture_output=True, text=True,
-                          timeout=BROWSE_SECONDS)
+                          input=json.dumps({"launch": launch or {}, "steps": steps}), capture_output=True, text=True)
     if done.returncode != 0:
         raise RuntimeError("%s's steps failed (status %d):\n%s" % (kind, done.returncode, done.stderr))
     said = json.loads(done.stdout)

@@ -1,4 +1,4 @@
-"""Scratch trees inside the build, where the wiring tests run the real
+"""Scratch trees in the test's own /tmp, where the wiring tests run the real
 scripts (.ci/run, scripts/test, scripts/fresh, scripts/library.sh's
 functions) with stand-ins for the commands they call."""
 import os
@@ -7,7 +7,7 @@ import stat
 import subprocess
 import tempfile
 
-from support.build import BUILD, SOURCE
+from support.build import SOURCE
 from support.sandbox import namespaces_here
 
 # Whether the cases that need root and a mount namespace of their own can
@@ -87,11 +87,12 @@ TOKEN = "0123456789abcdef0123456789abcdef"
 
 
 class Scratch:
-    """A scratch tree inside the build, with stand-ins on its PATH; it goes
-    with the test that made it."""
+    """A scratch tree in the test's temporary folder (the sandbox's /tmp,
+    which goes with the test even when its time runs out), with stand-ins
+    on its PATH; it goes with the test that made it."""
 
     def __init__(self, test):
-        self.dir = tempfile.mkdtemp(prefix="wiring-", dir=BUILD)
+        self.dir = tempfile.mkdtemp(prefix="wiring-")
         test.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
         self.bin = os.path.join(self.dir, "bin")
         os.mkdir(self.bin)

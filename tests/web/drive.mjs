@@ -9,7 +9,7 @@
 //     {type: text}                   type a line into the dialogue and send it
 //     {answer: text}                 put a line into the dialogue's field and send it
 //     {press: key}                   press and release a key (puppeteer's name)
-//     {waitFor: expression, seconds} wait until it is true in the page
+//     {waitFor: expression}          wait until it is true in the page
 //     {evaluate: expression}         its value (a promise's, once kept), as a result
 //     {drag: [[x, y], ...], with: "mouse" | "touch" | "pen"}   in canvas pixels,
 //                                    each motion waited for until its frame is drawn
@@ -44,6 +44,10 @@ const { launch = {}, steps } = JSON.parse(await new Promise((done) => {
     process.stdin.on("data", (chunk) => (input += chunk));
     process.stdin.on("end", () => done(input));
 }));
+// How long a wait may take: as long as the test may (ctest's limit, which
+// the suite hands over), so that no wait here gives up before the test's
+// own limit would, however busy the machine.
+const WAIT = Number(process.env.VESSORA_TEST_SECONDS || 300) * 1000;
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // Chromium will not start as root inside its sandbox, nor where the kernel
@@ -54,12 +58,13 @@ const unsandboxed = process.getuid?.() === 0 || process.env.VESSORA_UNCONFINED =
 // alone (defaultViewport null): setting one through Firefox's BiDi takes a
 // command (screen orientation) that Debian's older Firefox ESR lacks.
 const browser = await puppeteer.launch(kind === "chrome" ? {
-    browser: "chrome", executablePath, headless: true, defaultViewport: null,
+    browser: "chrome", executablePath, headless: true, defaultViewport: null, timeout: WAIT, protocolTimeout: WAIT,
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--no-first-run", "--window-size=800,800",
            ...(unsandboxed ? ["--no-sandbox"] : []), ...(launch.args || [])],
 } : {
-    browser: "firefox", executablePath, headless: false, defaultViewport: null, args: ["--width=800", "--height=800"],
+    browser: "firefox", executablePath, headless: false, defaultViewport: null, timeout: WAIT, protocolTimeout: WAIT,
+    args: ["--width=800", "--height=800"],
     extraPrefsFirefox: { "browser.shell.checkDefaultBrowser": false, "datareporting.policy.dataSubmissionEnabled": false,
                          "app.update.auto": false, "network.captive-portal-service.enabled": false,
                      ...(launch.prefs || {}) },
@@ -73,6 +78,7 @@ const results = [], said = [];
 let other = null; // the tab in front while the page is hidden
 try {
     const page = await browser.newPage();
+    page.setDefaultTimeout(WAIT);
     page.on("console", (message) => said.push(message.type() + ": " + message.text()));
     page.on("pageerror", (error) => {
         if (!DRIVERS_OWN.includes(error.message))
@@ -94,7 +100,7 @@ async function run(page, step) {
     if ("goto" in step) { // a new page each time: an address that differs only after its "#" would not be
         await page.goto("about:blank");
         await page.goto(step.goto);
-        await page.waitForFunction("window.vessora && window.vessora.ready", { timeout: 30000, polling: 20 });
+        await page.waitForFunction("window.vessora && window.vessora.ready", { timeout: WAIT, polling: 20 });
     } else if ("type" in step) {
         await page.waitForSelector("#answer", { visible: true });
         await page.$eval("#answer", (field) => (field.value = ""));
@@ -106,7 +112,7 @@ async function run(page, step) {
         await page.focus("#answer");
         await page.keyboard.press("Enter");
     } else if ("waitFor" in step) {
-        await page.waitForFunction(step.waitFor, { timeout: (step.seconds || 30) * 1000, polling: 50 });
+        await page.waitForFunction(step.waitFor, { timeout: WAIT, polling: 50 });
     } else if ("press" in step) {
         await page.keyboard.press(step.press);
     } else if ("evaluate" in step) {
@@ -141,7 +147,7 @@ async function run(page, step) {
         const { windowId } = await session.send("Browser.getWindowForTarget");
         await session.send("Browser.setWindowBounds", { windowId, bounds: step.window });
     } else if ("xkey" in step) {
-        execFileSync("xdotool", ["mousemove", "10", "10", "key", step.xkey], { timeout: 30000 });
+        execFileSync("xdotool", ["mousemove", "10", "10", "key", step.xkey], { timeout: WAIT });
     } else if ("wheel" in step) {
         const [x, y] = await canvasAt(page, [256, 256]);
         await page.mouse.move(x, y);
