@@ -11,6 +11,12 @@ else()
 endif()
 
 find_package(GTest)
+# Debian's own Python 3, whose modules the tests use, not whatever comes
+# first on PATH: a version manager's shim there costs half a second a
+# start, and seconds under load.  Every test is handed this one.
+if(EXISTS /usr/bin/python3 AND NOT DEFINED Python3_EXECUTABLE)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
 find_package(Python3 COMPONENTS Interpreter)
 if(NOT GTest_FOUND OR NOT Python3_FOUND)
   message(${MISSING_SEVERITY} "Tests not built: they need GoogleTest and Python 3 "

@@ -9,11 +9,14 @@ programs and the copy's own tests; one marked with a build of its own
 first builds the targets it names from the copy (the fault is in what they
 are built from).  One that needs a tool says so; where the tool is missing
 it is skipped, and under CI the skip fails."""
+import sys
 from collections import namedtuple
 
 Mutant = namedtuple("Mutant", "name path old new check why builds needs", defaults=((), ()))
 
-PYTHON = "python3"
+# The interpreter this runs under, which scripts/mutants chose: the checks'
+# own starts of Python take no other from PATH.
+PYTHON = sys.executable
 SANDBOXED = [PYTHON, "tests/support/sandbox.py", "run"]
 
 
