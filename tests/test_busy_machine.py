@@ -44,7 +44,7 @@ def hold(display):
 class BusyMachine(unittest.TestCase):
     def test_the_tests_that_choose_a_display_pass_with_every_display_taken(self):
         if not os.environ.get("VESSORA_SANDBOXED"):
-            self.skipTest("it takes displays only on a machine of its own")
+            self.skipTest(runner.NO_NAMESPACES + ": it takes displays only on a machine of its own")
         os.makedirs("/tmp/.X11-unix", exist_ok=True)
         held = [taken for display in DISPLAYS for taken in hold(display)]
         self.addCleanup(lambda: [taken.close() for taken in held])

@@ -226,7 +226,7 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(listing(self.folder), ["folder.stl"])
                 self.assertEqual(listing(os.path.join(self.folder, "folder.stl")), [])
 
-    @unittest.skipUnless(namespaces_here(), "a full disk of its own needs a mount namespace")
+    @unittest.skipUnless(namespaces_here(), runner.NO_NAMESPACES + ": a full disk of its own needs a mount namespace")
     def test_a_full_disk_is_said_and_leaves_neither_the_file_nor_a_part_of_it(self):
         full = os.path.join(self.folder, "full")
         os.mkdir(full)

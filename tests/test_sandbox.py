@@ -22,7 +22,7 @@ from support.sandbox import XDG_HOMES, namespaces_here
 
 # Where the kernel gives none, the sandbox runs without them, and cannot
 # make these cases good (its fallback has a case of its own below).
-NAMESPACES_ONLY = unittest.skipUnless(namespaces_here(), "the kernel gives no namespaces here (a plain chroot)")
+NAMESPACES_ONLY = unittest.skipUnless(namespaces_here(), runner.NO_NAMESPACES + " (a plain chroot)")
 
 SANDBOX = [sys.executable, os.path.join(SOURCE, "tests", "support", "sandbox.py"), "run"]
 
@@ -149,7 +149,7 @@ unshare --user --map-root-user --mount sh -c 'mount -t tmpfs own /tmp && echo "i
         leaving = "echo \"$HOME $XDG_CACHE_HOME $VESSORA_UNCONFINED\"; " \
                   "setsid sh -c 'sleep %s' >/dev/null 2>&1 &" % marker
         self.addCleanup(lambda: [os.kill(int(pid), 9) for pid in running("sleep\0" + marker)])
-        env = {name: value for name, value in os.environ.items() if name != "CI"}
+        env = {name: value for name, value in os.environ.items() if name not in ("CI", "VESSORA_CI")}
         env["PATH"] = refused + os.pathsep + env["PATH"]
         status, said = sandboxed("sh", "-c", leaving, env=env)
         self.assertEqual(status, 1, said)
@@ -160,10 +160,13 @@ unshare --user --map-root-user --mount sh -c 'mount -t tmpfs own /tmp && echo "i
         home, cache = re.search(r"^(/\S+) (/\S+) yes$", said, re.M).groups()
         self.assertNotEqual(home, os.environ.get("HOME"))
         self.assertTrue(cache.startswith(home + "/") and not os.path.exists(home), (home, cache))
-        # Under CI, no namespaces fail the test before it runs.
-        status, said = sandboxed("sh", "-c", "echo ran", env=dict(env, CI="true"))
+        # In the project's own CI, no namespaces fail the test before it
+        # runs; under a CI service's container it runs there as here.
+        status, said = sandboxed("sh", "-c", "echo ran", env=dict(env, CI="true", VESSORA_CI="yes"))
         self.assertNotEqual(status, 0)
         self.assertNotIn("ran", said.splitlines())
+        status, said = sandboxed("sh", "-c", "echo ran", env=dict(env, CI="true"))
+        self.assertEqual((status, said.splitlines()[-1]), (0, "ran"), said)
 
     def test_a_clone_and_a_build_under_tmp_are_seen_there(self):
         # A clone of the sandbox's own files under /tmp, and a build folder

@@ -20,8 +20,8 @@ MUST_FAIL = [sys.executable, os.path.join(TESTS, "checks", "must_fail.py")]
 
 
 def without_ci(**env):
-    """This environment, CI taken out, with env added."""
-    return dict({name: value for name, value in os.environ.items() if name != "CI"}, **env)
+    """This environment, CI (and the project's own) taken out, with env added."""
+    return dict({name: value for name, value in os.environ.items() if name not in ("CI", "VESSORA_CI")}, **env)
 
 
 def scratch(test):
@@ -32,12 +32,17 @@ def scratch(test):
 
 class Runner(unittest.TestCase):
     """support/runner.py: a test's failure, error or (under CI) skip is the
-    run's failure."""
+    run's failure; a skip for want of namespaces alone stands under
+    another CI than the project's own."""
 
     CASES = {"passes": "pass", "fails": "self.assertEqual(1, 2)", "errs": "raise RuntimeError('broken')",
-             "skips": "self.skipTest('not here')"}
-    # The status each must give: without CI, and with it.
-    STATUSES = {"passes": (0, 0), "fails": (1, 1), "errs": (1, 1), "skips": (0, 1)}
+             "skips": "self.skipTest('not here')",
+             "skips_without_namespaces": "self.skipTest(runner.NO_NAMESPACES + ': a container')"}
+    # The status each must give: without CI, under a CI service's, and
+    # under the project's own.
+    CIS = ({}, {"CI": "true"}, {"CI": "true", "VESSORA_CI": "yes"})
+    STATUSES = {"passes": (0, 0, 0), "fails": (1, 1, 1), "errs": (1, 1, 1), "skips": (0, 1, 1),
+                "skips_without_namespaces": (0, 0, 1)}
 
     def test_each_outcome_gives_its_status_with_and_without_ci(self):
         folder = scratch(self)
@@ -52,9 +57,9 @@ class Runner(unittest.TestCase):
                             %s
                     runner.main()
                     """) % body)
-            for under_ci, status in zip((False, True), self.STATUSES[case]):
-                with self.subTest(case=case, under_ci=under_ci):
-                    env = without_ci(PYTHONPATH=TESTS, **({"CI": "true"} if under_ci else {}))
+            for ci, status in zip(self.CIS, self.STATUSES[case]):
+                with self.subTest(case=case, ci=ci):
+                    env = without_ci(PYTHONPATH=TESTS, **ci)
                     done = run(sys.executable, path, check=False, env=env)
                     self.assertEqual(done.returncode, status, done.stderr)
 

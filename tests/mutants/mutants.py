@@ -50,6 +50,15 @@ MUTANTS = [
            'if os.environ.get("CI") and result.skipped:', "if False:",
            unit("test_verdicts", "Runner"),
            "a test that skips itself under CI would leave its behaviour untested, and CI green"),
+    Mutant("runner-lets-any-skip-pass-in-a-container", "tests/support/runner.py",
+           'if os.environ.get("VESSORA_CI") or not reason.startswith(NO_NAMESPACES)]',
+           'if os.environ.get("VESSORA_CI")]',
+           unit("test_verdicts", "Runner"),
+           "under a CI service, a test that skips itself for any reason would pass, its behaviour untested"),
+    Mutant("runner-lets-a-namespace-skip-pass-in-its-own-ci", "tests/support/runner.py",
+           'if os.environ.get("VESSORA_CI") or not reason', "if not reason",
+           unit("test_verdicts", "Runner"),
+           "the project's own CI would pass where its machine gave no namespaces, the root's cases unrun"),
     Mutant("gtest-main-misses-suite-skips", "tests/gtest_main.cpp",
            "if (suite.ad_hoc_test_result().Skipped())", "if (false)",
            unit("test_verdicts", "SkipCheck"),
@@ -478,6 +487,12 @@ MUTANTS = [
            "counted(os.urandom(16))", 'counted(b"0123456789abcdef")',
            window("test_private_servers"),
            "a client of one test's server would be admitted by every other's"),
+    Mutant("sandbox-runs-unconfined-in-its-own-ci", "tests/support/sandbox.py",
+           '    if os.environ.get("VESSORA_CI"):\n        sys.exit(', '    if False:\n        sys.exit(',
+           unit("test_sandbox", "Sandbox.test_where_the_kernel_gives_no_namespaces_it_says_so_and_leaves_nothing_"
+                                "behind"),
+           "the project's own CI would run its tests beside each other, on a machine that should have given "
+           "each its own"),
     Mutant("sandbox-keeps-its-fallback-to-itself", "tests/support/sandbox.py",
            '    os.environ["VESSORA_UNCONFINED"] = "yes"\n', "",
            unit("test_sandbox", "Sandbox.test_where_the_kernel_gives_no_namespaces_it_says_so_and_leaves_nothing_"

@@ -25,7 +25,8 @@ remount the sandbox's own mounts, which the kernel locks for it.  Where the kern
 user without user namespaces, root in a plain chroot), the test says so
 and runs on the machine as it is, with a home and runtime folder of its
 own and an X server on a free display, and what it leaves running is
-named, killed and fails it there too (under CI, no namespaces fail it).
+named, killed and fails it there too (in the project's own CI, VESSORA_CI
+set, no namespaces fail it: its machines must give them).
 """
 import ctypes
 import functools
@@ -282,8 +283,8 @@ def run(display, command):
         "lacks bwrap (Debian's bubblewrap), which makes the test's namespaces"
     print("sandbox: this machine %s: it runs beside everything else on it, in a home and on a display of its own" % why,
           file=sys.stderr)
-    if os.environ.get("CI"):
-        sys.exit("sandbox: under CI every test runs on a machine of its own")
+    if os.environ.get("VESSORA_CI"):
+        sys.exit("sandbox: in the project's own CI every test runs on a machine of its own")
     sys.exit(_unconfined(display, command))
 
 

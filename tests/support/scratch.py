@@ -8,13 +8,15 @@ import subprocess
 import tempfile
 
 from support.build import SOURCE
+from support.runner import NO_NAMESPACES
 from support.sandbox import namespaces_here
 
 # Whether the cases that need root and a mount namespace of their own can
 # run here (a mark of scripts/fresh's, a small disk, scripts/fresh itself):
 # root in a plain chroot has no namespaces.
 ROOT_WITH_NAMESPACES = os.geteuid() == 0 and namespaces_here()
-WITHOUT_THEM = "it needs root, with namespaces of its own (not in a plain chroot)"
+WITHOUT_THEM = NO_NAMESPACES + " (a container, a plain chroot): it needs root's" if os.geteuid() == 0 else \
+    "it needs root, with namespaces of its own"
 
 # A stand-in for any command: it logs its command line and fails (status
 # 7) when that line begins with what STANDIN_FAIL says; as dpkg-query it
