@@ -20,9 +20,12 @@ as_root() {
 }
 
 # Installs the Debian packages given that are missing, as root (through
-# sudo where this is a user), saying so in one line; what apt says goes to
-# build/apt.log, whose end is shown if the install fails.  A user who may
-# not run apt-get through sudo is told in one line what to install, and how.
+# sudo where this is a user), saying so, and how many packages apt will
+# download, how many MB and about how long that takes; then apt's own
+# progress, a line a package fetched, unpacked or set up.  All that apt
+# says goes to build/apt.log too, whose end is shown if the install fails.
+# A user who may not run apt-get through sudo is told in one line what to
+# install, and how.
 install_missing() {
     local missing=() package
     for package in "$@"; do
@@ -47,13 +50,29 @@ install_missing() {
     # so that the log shown is this one's: apt takes turns all the same.
     if ! (
         flock 9 || exit
-        { apt_waiting as_root "${apt[@]}" update -qq &&
-            apt_waiting as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1 ||
-            { tail -n 20 "$log" >&2; exit 1; }
+        apt_waiting as_root "${apt[@]}" update -qq >"$log" 2>&1 || { tail -n 20 "$log" >&2; exit 1; }
+        said_what_apt_downloads "${missing[@]}"
+        # apt's own progress, a line a package, as it goes.
+        apt_waiting as_root "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" 2>&1 |
+            tee -a "$log" | grep --line-buffered -E '^(Get:|Unpacking |Setting up )'
+        [ "${PIPESTATUS[0]}" -eq 0 ] || { tail -n 20 "$log" >&2; exit 1; }
     ) 9>>"$log.lock"; then
         echo "vessora: the install of ${missing[*]} failed (apt's log: $log)" >&2
         return 1
     fi
+}
+
+# Says how many packages apt will download to install the packages given,
+# how many MB, and about how long that takes (at 2 MB/s, a home's line;
+# less on a fast one), as apt plans it.
+said_what_apt_downloads() {
+    local planned
+    planned=$(as_root env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --print-uris --no-install-recommends \
+        "$@" 2>/dev/null | awk '$1 ~ /^\047/ { count++; bytes += $3 } END { printf "%d %d", count, bytes / 1048576 }') ||
+        return 0
+    read -r count megabytes <<<"$planned" || return 0
+    [ "${count:-0}" -gt 0 ] || return 0
+    echo "apt downloads $count packages, $megabytes MB: about $((megabytes / 120 + 1)) min at 2 MB/s"
 }
 
 # Installs the driver of the web page's tests' browsers and the checker it
@@ -96,29 +115,33 @@ install_web_driver() {
     fi
 }
 
-# Runs the apt-get command given (its standard input closed).  It waits
-# for another apt or dpkg at work on dpkg's lock (DPkg::Lock::Timeout), but
-# fails at once while another apt holds the package lists' lock (an
-# update) or the package cache's (an install: scripts/fresh's roots share
-# theirs), so it is tried again until APT_LOCK_SECONDS (default 600) have
-# passed.
+# Runs the apt-get command given (its standard input closed), what it
+# says shown as it says it.  It waits for another apt or dpkg at work on
+# dpkg's lock (DPkg::Lock::Timeout), but fails at once while another apt
+# holds the package lists' lock (an update) or the package cache's (an
+# install), so it is tried again, its complaint unshown, until
+# APT_LOCK_SECONDS (default 600) have passed.
 apt_waiting() {
-    local seconds deadline said
+    local seconds deadline said status
     seconds=$(whole_number APT_LOCK_SECONDS "${APT_LOCK_SECONDS:-600}" 0) || return
     deadline=$((SECONDS + seconds))
-    until said=$("$@" 2>&1 </dev/null); do
-        if [[ $said != *"Could not get lock"* ]]; then
-            echo "$said" >&2
-            return 1
+    said=$(mktemp) || return
+    while :; do
+        "$@" </dev/null 2>&1 | tee "$said" | grep --line-buffered -v "Could not get lock"
+        status=${PIPESTATUS[0]}
+        if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$said"; then
+            rm -f "$said"
+            [ "$status" -eq 0 ]
+            return
         fi
         if [ $SECONDS -ge $deadline ]; then
-            echo "$said" >&2
+            grep "Could not get lock" "$said" >&2
+            rm -f "$said"
             echo "vessora: another apt held a lock that apt needs for $seconds s; try again when it is done" >&2
             return 1
         fi
         sleep 1
     done
-    [ -z "$said" ] || echo "$said"
 }
 
 # Prints VALUE, the setting NAME, once it is shown to be a whole number

@@ -84,8 +84,15 @@ fi
 class InstallMissing(unittest.TestCase):
     """install_missing, with stand-ins for dpkg-query, apt-get, id and sudo."""
 
-    APT = "#!/bin/bash\necho \"apt-get $*\" >>\"$STANDIN_LOG\"\nfor i in $(seq 300); do echo \"Unpacking $i\"; done\n" \
+    # apt-get: as it plans an install, two packages of 3 and 2 MB; as it
+    # installs, 300 packages unpacked.
+    APT = "#!/bin/bash\necho \"apt-get $*\" >>\"$STANDIN_LOG\"\n" \
+          "if [[ \" $* \" == *\" --print-uris \"* ]]; then echo \"'http://a/a.deb' a.deb 3145728 SHA256:1\"; " \
+          "echo \"'http://a/c.deb' c.deb 2097152 SHA256:2\"; exit; fi\n" \
+          "for i in $(seq 300); do echo \"Unpacking $i\"; done\n" \
           "[ -z \"${APT_FAILS:-}\" ] || { echo 'E: Unable to fetch'; exit 100; }\n"
+    # What it says before apt's own progress.
+    SAID = "Installing %s (apt's log: build/apt.log)\napt downloads 2 packages, 5 MB: about 1 min at 2 MB/s\n"
 
     def install(self, packages="a b c", npm=None, **env):
         """install_missing packages; npm, where given, is the status of an
@@ -104,19 +111,22 @@ class InstallMissing(unittest.TestCase):
         for npm, installed in ((0, "a c"), (1, "a npm c")):
             with self.subTest(npm_status=npm):
                 status, output, apt = self.install("a npm c", npm=npm, STANDIN_UID="0", MISSING="a npm c")
-                self.assertEqual((status, output), (0, "Installing %s (apt's log: build/apt.log)\n" % installed))
+                self.assertEqual((status, output.startswith(self.SAID % installed)), (0, True), output[:200])
 
-    def test_what_is_missing_is_installed_in_one_line_and_apt_says_the_rest_to_its_log(self):
+    def test_what_is_missing_is_installed_saying_what_it_downloads_then_apt_s_progress(self):
         for who, env in (("root", {"STANDIN_UID": "0"}), ("a user with sudo", {"STANDIN_UID": "1000"})):
             with self.subTest(who):
                 status, output, apt = self.install(**env)
-                self.assertEqual((status, output), (0, "Installing a c (apt's log: build/apt.log)\n"))
-                self.assertEqual([line.split()[3] for line in apt], ["update", "install"])
-                self.assertTrue(apt[1].endswith("--no-install-recommends a c"), apt[1])
+                progress = "".join("Unpacking %d\n" % i for i in range(1, 301))
+                self.assertEqual((status, output), (0, self.SAID % "a c" + progress))
+                self.assertEqual([[verb for verb in ("update", "install") if verb in line.split()] for line in apt],
+                                 [["update"], ["install"], ["install"]])
+                self.assertIn("--print-uris", apt[1])
+                self.assertTrue(apt[2].endswith("--no-install-recommends a c"), apt[2])
 
     def test_a_package_not_wholly_installed_counts_as_missing(self):
         status, output, apt = self.install(STANDIN_UID="0", MISSING="", HALF_INSTALLED="b")
-        self.assertEqual((status, output), (0, "Installing b (apt's log: build/apt.log)\n"))
+        self.assertEqual((status, output.startswith(self.SAID % "b")), (0, True), output[:200])
 
     def test_nothing_missing_installs_nothing(self):
         self.assertEqual(self.install(MISSING="")[::2], (0, []))
@@ -132,7 +142,8 @@ class InstallMissing(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("E: Unable to fetch", output)
         self.assertIn("the install of a c failed (apt's log: build/apt.log)", output)
-        self.assertLess(len(output.splitlines()), 25)
+        # After its progress, the end of apt's log alone.
+        self.assertLess(len(output.split("Unpacking 300\n")[-1].splitlines()), 25)
 
 
 class WebDriver(unittest.TestCase):
