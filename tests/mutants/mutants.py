@@ -333,7 +333,7 @@ MUTANTS = [
            unit("test_statuses", "ShellOptions"),
            "a step that a future edit leaves unchecked would lose its status"),
     Mutant("test-script-drops-the-suite-s-status", "scripts/test",
-           '"${ctest_args[@]}" || failed "the suite in $dir" $?', '"${ctest_args[@]}" || true',
+           '"${ctest_args[@]}" || status=$?', '"${ctest_args[@]}" || true',
            unit("test_statuses", "TestScript"),
            "a failing suite would let scripts/test go on and end 0", needs=("root",)),
     Mutant("test-script-misses-a-full-build", "scripts/test",
