@@ -120,12 +120,12 @@ class TestScript(unittest.TestCase):
     STEPS = ["npm ci --prefix tests/web --ignore-scripts --no-audit --no-fund",
              "cmake -S . -B build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON",
              TEST_BUILT,
-             "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s --test-load %s "
-             "--output-log build/test/ctest.log" % (JOBS, JOBS),
+             "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s "
+             "--output-log build/test/ctest.log" % JOBS,
              "cmake -S . -B build/asan -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON -DVESSORA_SANITIZE=ON",
              "cmake --build build/asan -j %s" % JOBS,
-             "ctest --test-dir build/asan --output-on-failure --no-tests=error -j %s --test-load %s "
-             "--output-log build/asan/ctest.log -LE any_build" % (JOBS, JOBS),
+             "ctest --test-dir build/asan --output-on-failure --no-tests=error -j %s "
+             "--output-log build/asan/ctest.log -LE any_build" % JOBS,
              "fuzz --execs 5000"]
     # The packages' steps, by how their lines begin.
     PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
