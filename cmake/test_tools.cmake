@@ -1,10 +1,12 @@
 # The tools the test suite runs, and how a test is registered with the
 # ones it needs (included by the top CMakeLists.txt with VESSORA_TESTS).
-# Under CI (CI set in the environment, as CI sets it) nothing may go
+# Under CI (CI set in the environment, as CI sets it, and not to false or
+# 0, which say no) nothing may go
 # untested: a missing tool or library fails the configuration, naming it.
 # Elsewhere a test whose tools are missing is still registered, disabled,
 # and ctest lists it as not run, with cmake having said what it lacks.
-if("$ENV{CI}" STREQUAL "")
+string(TOLOWER "$ENV{CI}" ci)
+if(ci STREQUAL "" OR ci STREQUAL "false" OR ci STREQUAL "0")
   set(MISSING_SEVERITY WARNING)
 else()
   set(MISSING_SEVERITY SEND_ERROR)

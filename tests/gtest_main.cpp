@@ -1,9 +1,11 @@
 // The main of every GoogleTest program of the suite: GoogleTest's own,
-// except that under CI (CI set in the environment) a case that skips
-// itself fails, so that a green CI has run every case.
+// except that under CI (CI set in the environment, and not to false or
+// 0) a case that skips itself fails, so that a green CI has run every case.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -29,8 +31,11 @@ class NoSkipUnderCi : public testing::EmptyTestEventListener {
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    const char *ci = getenv("CI");
-    if (ci && *ci)
+    // CI set, as CI services set it, and not to what says no.
+    std::string ci = getenv("CI") ? getenv("CI") : "";
+    for (char &c : ci)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ci != "" && ci != "false" && ci != "0")
         testing::UnitTest::GetInstance()->listeners().Append(new NoSkipUnderCi);
     return RUN_ALL_TESTS();
 }

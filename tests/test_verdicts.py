@@ -38,11 +38,11 @@ class Runner(unittest.TestCase):
     CASES = {"passes": "pass", "fails": "self.assertEqual(1, 2)", "errs": "raise RuntimeError('broken')",
              "skips": "self.skipTest('not here')",
              "skips_without_namespaces": "self.skipTest(runner.NO_NAMESPACES + ': a container')"}
-    # The status each must give: without CI, under a CI service's, and
-    # under the project's own.
-    CIS = ({}, {"CI": "true"}, {"CI": "true", "VESSORA_CI": "yes"})
-    STATUSES = {"passes": (0, 0, 0), "fails": (1, 1, 1), "errs": (1, 1, 1), "skips": (0, 1, 1),
-                "skips_without_namespaces": (0, 0, 1)}
+    # The status each must give: without CI (unset, or set to say no),
+    # under a CI service's, and under the project's own.
+    CIS = ({}, {"CI": "false"}, {"CI": "true"}, {"CI": "true", "VESSORA_CI": "yes"})
+    STATUSES = {"passes": (0, 0, 0, 0), "fails": (1, 1, 1, 1), "errs": (1, 1, 1, 1), "skips": (0, 0, 1, 1),
+                "skips_without_namespaces": (0, 0, 0, 1)}
 
     def test_each_outcome_gives_its_status_with_and_without_ci(self):
         folder = scratch(self)
@@ -100,9 +100,9 @@ class SkipCheck(unittest.TestCase):
 
     def test_a_skip_anywhere_in_a_case_fails_under_ci(self):
         for place in self.PLACES:
-            for under_ci, status in ((False, 0), (True, 1)):
-                with self.subTest(place=place, under_ci=under_ci):
-                    env = without_ci(**({"CI": "true"} if under_ci else {}))
+            for ci, status in (("", 0), ("false", 0), ("0", 0), ("true", 1)):
+                with self.subTest(place=place, ci=ci):
+                    env = without_ci(CI=ci)
                     done = run(program("tests", "skip_control"), "--gtest_filter=" + place, check=False, env=env)
                     self.assertEqual(done.returncode, status, done.stdout)
 

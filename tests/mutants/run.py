@@ -15,6 +15,7 @@ import subprocess
 import sys
 
 from support.build import BUILD, SOURCE
+from support.runner import under_ci
 
 CHECK_SECONDS = 600
 # Where the copies and their logs go, in the build (or where --work says);
@@ -159,7 +160,7 @@ def main():
         if verdict != "passes without the fault":
             print("mutants: %-40s %s" % (name, verdict))
         if verdict not in ("caught", "passes without the fault") and (
-                not verdict.startswith("not checked here") or os.environ.get("CI")):
+                not verdict.startswith("not checked here") or under_ci()):
             bad.append(mutant)
             print("    why it matters: %s\n    its check: %s\n    its log: %s" % (mutant.why, " ".join(mutant.check), log))
     if bad:

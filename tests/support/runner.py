@@ -13,11 +13,17 @@ import unittest
 NO_NAMESPACES = "the kernel gives no namespaces here"
 
 
+def under_ci():
+    """Whether a CI runs this: CI set, as CI services set it, and not to
+    what says no (CI=false, CI=0, as people set it to say so)."""
+    return os.environ.get("CI", "").lower() not in ("", "false", "0")
+
+
 def main():
     if os.environ.get("TMPDIR"):  # the build's, which may have been removed since
         os.makedirs(os.environ["TMPDIR"], exist_ok=True)
     result = unittest.main(exit=False).result
-    if os.environ.get("CI") and result.skipped:
+    if under_ci() and result.skipped:
         refused = [(test, reason) for test, reason in result.skipped
                    if os.environ.get("VESSORA_CI") or not reason.startswith(NO_NAMESPACES)]
         for test, reason in result.skipped:
