@@ -11,6 +11,8 @@ DEBIAN_RELEASE=bookworm
 # running it needs besides: Mesa's drivers.
 BUILD_PACKAGES="cmake libglut-dev libglu1-mesa-dev libgl-dev libx11-dev"
 VIEWER_PACKAGES="make g++ $BUILD_PACKAGES libgl1-mesa-dri"
+# What reading the manual pages needs (the README's Install section).
+MANUAL_PACKAGES="man-db"
 # What the web page's module is built with (scripts/web): clang for
 # wasm32 with lld, and the C library, C++ library and compiler builtins
 # (the model's long double arithmetic) for it, and binaryen's optimiser,

@@ -25,7 +25,8 @@ class PackageLists(unittest.TestCase):
         named = [set(line.split()) for line in lines]
         self.assertIn(packages("VIEWER_PACKAGES"), named)
         self.assertIn(packages("TEST_PACKAGES"), named)
-        listed = set().union(*(packages(name) for name in ("VIEWER_PACKAGES", "TEST_PACKAGES", "PACKAGE_PACKAGES")))
+        listed = set().union(*(packages(name) for name in ("VIEWER_PACKAGES", "MANUAL_PACKAGES", "TEST_PACKAGES",
+                                                             "PACKAGE_PACKAGES")))
         self.assertEqual(set().union(*named) - listed, set(), "named in the README, in no list of packages.sh")
 
 

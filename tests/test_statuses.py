@@ -322,10 +322,14 @@ class FrontDoor(unittest.TestCase):
     """scripts/front-door runs the README's Install section as it stands,
     with stand-ins for the commands in it."""
 
+    # The commands that the stand-ins take the place of (the rest, such as
+    # find and sort, run as they are).
+    STAND_INS = ("apt-get", "dpkg-buildpackage", "npm", "cmake", "ctest", "xargs", "sudo", "id", "man")
+
     def setUp(self):
         self.tree = Scratch(self)
         self.tree.copy("scripts/front-door", "scripts/library.sh", "scripts/packages.sh", "README.md")
-        self.tree.stand_in("apt-get", "dpkg-buildpackage", "npm", "cmake", "ctest", "xargs", "sudo", "id")
+        self.tree.stand_in(*self.STAND_INS)
         with open(self.tree.path("README.md")) as readme:
             section = readme.read().split("\n## Install\n")[1].split("\n## ")[0]
         self.commands = [line[4:].split("  #")[0].split(" <")[0].strip() for line in section.splitlines()
@@ -342,8 +346,13 @@ class FrontDoor(unittest.TestCase):
         self.assertGreater(len([command for command in self.commands if command.startswith("sudo ")]), 5)
         # Each as the stand-in saw it: its words after the shell's expansions,
         # sudo left out as root, and run by the stand-in sudo as a user.
-        ran = [command.split()[1:3] if command.startswith("sudo ") else command.split()[:2]
-               for command in self.commands]
+        ran = []
+        for command in self.commands:
+            for part in command.split("|"):
+                words = part.split()
+                words = words[1:] if words[0] == "sudo" else words
+                if words[0] in self.STAND_INS:
+                    ran.append(words[:2])
         for user in ("", "1000"):
             with self.subTest(user=user or "root"):
                 status, output, logged = self.run_it(STANDIN_UID=user)
