@@ -316,16 +316,17 @@ build() {
 }
 
 # The Debian mirror of this machine's own apt sources (deb822 or one-line
-# form), for roots made from it.
+# form) for the suite given (the release's own unless given), for roots
+# made from it.
 mirror() {
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v release="$DEBIAN_RELEASE" '
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v release="${1:-$DEBIAN_RELEASE}" '
         function stanza_end() { if (deb && suite && uri != "") { print uri; deb = 0 } deb = suite = 0; uri = "" }
         /^[ \t]*$/ { stanza_end() }
         $1 == "Types:"  { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
         $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == release) suite = 1 }
         $1 == "URIs:"   { uri = $2 }
         END { stanza_end() }'
-    awk -v release="$DEBIAN_RELEASE" '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == release) print $2 }' \
+    awk -v release="${1:-$DEBIAN_RELEASE}" '$1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == release) print $2 }' \
         /etc/apt/sources.list 2>/dev/null || true
 }
 

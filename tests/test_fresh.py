@@ -32,6 +32,12 @@ class FreshScript(unittest.TestCase):
                         timeout=60, what="the command to start in its root")[0]
         return process, root
 
+    def test_the_root_has_the_release_its_updates_and_its_security_archive(self):
+        status, output = self.fresh("cat /etc/apt/sources.list")[:2]
+        self.assertEqual(status, 0, output)
+        for suite in ("bookworm", "bookworm-updates", "bookworm-security"):
+            self.assertRegex(output, r"(?m)^deb \S+ %s main$" % suite)
+
     def test_the_root_goes_whatever_the_command_mounted_or_unmounted(self):
         for command in ("true", "false", "mount -t tmpfs scratch /tmp && touch /tmp/kept", "umount /proc"):
             with self.subTest(command=command):

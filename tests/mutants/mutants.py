@@ -432,6 +432,11 @@ MUTANTS = [
            '    local dir=$1 lock=$1.lock why=""\n', '    local dir=$1 lock=$1.lock why=""\n    return 0\n',
            unit("test_fresh", "FreshScript.test_the_sweep_removes_only_roots_that_runs_made_and_names_the_rest"),
            "a link planted in build/ would have root delete what it points to", needs=("root",)),
+    Mutant("fresh-root-without-the-security-archive", "scripts/fresh",
+           '    "$security" "$DEBIAN_RELEASE-security") || exit', '    ) || exit',
+           unit("test_fresh", "FreshScript.test_the_root_has_the_release_its_updates_and_its_security_archive"),
+           "CI would test a Debian that nobody runs unpatched, with browsers and a Mesa older than people have",
+           needs=("root",)),
     Mutant("fresh-in-a-users-clone", "scripts/fresh",
            "roots_clone || {", "true || {",
            unit("test_fresh", "FreshScript.test_root_in_a_clone_that_a_user_could_change_is_refused_before_"

@@ -180,7 +180,13 @@ class FreshClone:
 
     MMDEBSTRAP = r"""#!/bin/bash
 set -euo pipefail
-root=${@: -2:1}
+# Its words: options, the release, the root, then the sources, which it
+# gives the root as apt's, as mmdebstrap does.
+while [[ $1 == -* ]]; do shift; done
+root=$2
+shift 2
+mkdir -p "$root/etc/apt"
+printf '%s\n' "$@" >"$root/etc/apt/sources.list"
 [ -z "${MMDEBSTRAP_FAILS:-}" ] || { echo "E: Couldn't download packages" >&2; exit 1; }
 if [ -n "${MMDEBSTRAP_FILLS:-}" ]; then # as a download into a full disk fails
     head -c 1G /dev/zero >"$root/package.deb" 2>/dev/null || { echo "E: Couldn't download packages" >&2; exit 1; }
