@@ -98,12 +98,19 @@ install_web_driver() {
         return 1
     fi
     mkdir -p build || return
-    echo "Installing the web page's tests' driver from npm (npm's log: build/npm.log)"
+    local count
+    count=$(node -p "Object.keys(require('./$folder/package-lock.json').packages).length - 1") || return
+    # What they come to, measured (2027-01-05: 83 packages, 8 MB in npm's cache).
+    echo "Installing the web page's tests' driver from npm: $count packages, about 8 MB to download," \
+        "seconds on a fast line (npm's log: build/npm.log)"
     # Node trusts the authorities it was built with; the system's too.
     local authorities=/etc/ssl/certs/ca-certificates.crt
     [ -f "$authorities" ] || authorities=
+    # npm's own line for each package it fetches, counted as it comes.
     if ! NODE_EXTRA_CA_CERTS=$authorities npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund \
-        >build/npm.log 2>&1; then
+        --loglevel http 2>&1 | tee build/npm.log |
+        awk -v count="$count" '/ fetch GET .*\.tgz/ { sub(/.*\/-\//, ""); sub(/\.tgz.*/, "")
+                                                  printf "npm: %d of %d: %s\n", ++n, count, $0; fflush() }'; then
         tail -n 20 build/npm.log >&2
         echo "vessora: npm could not install the driver (npm's log: build/npm.log)" >&2
         return 1
@@ -318,6 +325,7 @@ build() {
 # The Debian mirror of this machine's own apt sources (deb822 or one-line
 # form) for the suite given (the release's own unless given), for roots
 # made from it.
+# shellcheck disable=SC2120 # scripts/fresh names the security suite
 mirror() {
     cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v release="${1:-$DEBIAN_RELEASE}" '
         function stanza_end() { if (deb && suite && uri != "") { print uri; deb = 0 } deb = suite = 0; uri = "" }
