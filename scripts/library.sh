@@ -106,11 +106,13 @@ install_web_driver() {
     # Node trusts the authorities it was built with; the system's too.
     local authorities=/etc/ssl/certs/ca-certificates.crt
     [ -f "$authorities" ] || authorities=
-    # npm's own line for each package it fetches, counted as it comes.
-    if ! NODE_EXTRA_CA_CERTS=$authorities npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund \
+    # npm's own line for each package it fetches, counted as it comes;
+    # npm's status is the install's, whatever the shell's options.
+    if NODE_EXTRA_CA_CERTS=$authorities npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund \
         --loglevel http 2>&1 | tee build/npm.log |
         awk -v count="$count" '/ fetch GET .*\.tgz/ { sub(/.*\/-\//, ""); sub(/\.tgz.*/, "")
-                                                  printf "npm: %d of %d: %s\n", ++n, count, $0; fflush() }'; then
+                                                  printf "npm: %d of %d: %s\n", ++n, count, $0; fflush() }'
+        [ "${PIPESTATUS[0]}" -ne 0 ]; then
         tail -n 20 build/npm.log >&2
         echo "vessora: npm could not install the driver (npm's log: build/npm.log)" >&2
         return 1

@@ -117,7 +117,7 @@ class TestScript(unittest.TestCase):
     JOBS = subprocess.run(["nproc"], capture_output=True, text=True, check=True).stdout.strip()
     # build/test built: the packages' steps begin then, beside the suite.
     TEST_BUILT = "cmake --build build/test -j %s" % JOBS
-    STEPS = ["npm ci --prefix tests/web --ignore-scripts --no-audit --no-fund",
+    STEPS = ["npm ci --prefix tests/web --ignore-scripts --no-audit --no-fund --loglevel http",
              "cmake -S . -B build/test -DVESSORA_TESTS=ON -DVESSORA_WERROR=ON",
              TEST_BUILT,
              "ctest --test-dir build/test --output-on-failure --no-tests=error -j %s "
