@@ -85,7 +85,8 @@ class RegistrationCheck(unittest.TestCase):
 
     def test_an_unregistered_case_fails_it_by_name(self):
         for fixture, case, registered in (("unregistered.cpp", "Unregistered.NeverListed", "model_digest_test.cpp"),
-                                          ("split/test_web.py", "WebPage.test_never_registered", "test_web.py")):
+                                          ("split/test_wayland.py", "UnderEachDesktop.test_never_registered",
+                                           "test_wayland.py")):
             with self.subTest(fixture=fixture):
                 done = self.check(os.path.join(TESTS, "fixtures", fixture))
                 self.assertEqual(done.returncode, 1)
@@ -145,9 +146,11 @@ class CiGate(unittest.TestCase):
         self.assertNotEqual(done.returncode, 0, done.stdout)
         self.assertRegex(" ".join(done.stderr.split()), r"test_mouse is not run: it needs .*xdotool \(Debian package "
                                                         r"xdotool\)")
-        done = self.configure()
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("is not run", done.stderr)
+        for ci in ("", "false"):
+            with self.subTest(ci=ci):
+                done = self.configure(CI=ci)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn("is not run", done.stderr)
 
 
 class Mutants(unittest.TestCase):

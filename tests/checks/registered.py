@@ -2,7 +2,7 @@
 the build: each TEST, TEST_F and TEST_P in the GoogleTest sources given is
 among the tests that ctest lists (a parameterised one with at least one
 instance), and each test method of the Python tests given that the build
-runs case by case (test_web.py's, each a ctest test of its own) is named
+runs case by case (test_wayland.py's, a desktop a ctest test) is named
 by a registered test's command.  A Python test that the build runs whole
 has nothing to name.  Usage: registered.py BUILD_DIRECTORY SOURCE..."""
 import ast

@@ -9,6 +9,9 @@ programs and the copy's own tests; one marked with a build of its own
 first builds the targets it names from the copy (the fault is in what they
 are built from).  One that needs a tool says so; where the tool is missing
 it is skipped, and under CI the skip fails."""
+import glob
+import os
+import re
 import sys
 from collections import namedtuple
 
@@ -30,9 +33,21 @@ def window(module, *cases):
     return SANDBOXED + ["--display", PYTHON, "tests/%s.py" % module, *cases]
 
 
+# The web page's test files, in real browsers (tests/web/*.test.mjs).
+PAGE_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web")
+
+
 def web(case):
-    """A case of the web page's tests, in real browsers."""
-    return window("test_web", "WebPage.test_" + case)
+    """A case of the web page's tests, by its name (words joined by _), alone
+    in its file's browsers, as ctest runs that file."""
+    name = case.replace("_", " ")
+    for path in sorted(glob.glob(os.path.join(PAGE_TESTS, "*.test.mjs"))):
+        with open(path) as text:
+            if 'test("%s"' % name in text.read():
+                return SANDBOXED + ["--display", "env", "VESSORA_PYTHON=" + PYTHON, "node", "--test",
+                                    "--test-name-pattern=^%s$" % re.escape(name),
+                                    "tests/web/" + os.path.basename(path)]
+    raise LookupError("no case of the page's tests is named %r" % name)
 
 
 # What the web page's checks need, and what those that compare with the
@@ -86,13 +101,17 @@ MUTANTS = [
     Mutant("registration-check-reads-no-python-case", "tests/checks/registered.py",
            "if name not in named and kind.name not in named:", "if False:",
            unit("test_verdicts", "RegistrationCheck"),
-           "a case of the web page's tests left out of the build's list would never run"),
+           "a desktop's case of the Wayland tests left out of the build's list would never run"),
     Mutant("digest-compared-with-itself", "tests/model_digest_test.cpp",
            "EXPECT_EQ(got[i], expected[i])", "EXPECT_EQ(expected[i], expected[i])",
            unit("test_verdicts", "DigestComparison"),
            "a wall computed in single precision would pass the digest", builds=("model_digest_test",)),
+    Mutant("ci-gate-takes-ci-false-for-ci", "cmake/test_tools.cmake",
+           'if(ci STREQUAL "" OR ci STREQUAL "false" OR ci STREQUAL "0")', 'if(ci STREQUAL "")',
+           unit("test_verdicts", "CiGate"),
+           "a person who set CI=false would have the configure fail for every tool they lack"),
     Mutant("ci-gate-reads-a-variable", "cmake/test_tools.cmake",
-           'if("$ENV{CI}" STREQUAL "")', 'if("${CI}" STREQUAL "")',
+           'string(TOLOWER "$ENV{CI}" ci)', 'string(TOLOWER "${CI}" ci)',
            unit("test_verdicts", "CiGate"),
            "a missing tool would leave tests not run under CI, with ctest at status 0"),
     Mutant("mutants-pass-what-got-through", "tests/mutants/run.py",

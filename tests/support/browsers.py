@@ -1,12 +1,12 @@
-"""The web page in real browsers: the page as the build made it, served on
-127.0.0.1 by a static server of the test's own, and driven by
-tests/web/drive.mjs (puppeteer-core) in Debian's Chromium, headless, or
-Firefox ESR, on the X server DISPLAY names (headless Firefox gives no
-WebGL here)."""
+"""The web page in real browsers, for the benchmarks and the page's
+server's test (the page's own tests are tests/web/*.test.mjs): the page
+as the build made it, served on 127.0.0.1 by the page's own server, and
+driven by tests/web/drive.mjs (puppeteer-core) in Debian's Chromium,
+headless, or Firefox ESR, on the X server DISPLAY names (headless
+Firefox gives no WebGL here)."""
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 
@@ -14,17 +14,13 @@ from support.build import SOURCE, program
 from support.children import spawn
 from support.deadlines import read_line_within
 
-# The page (one file, index.html, in this folder), the module that the
-# build put into it, and the model's digest module, as the suite's build
-# made them.
+# The page (one file, index.html, in this folder) and the module that the
+# build put into it, as the suite's build made them.
 PAGE = program("web", "web", "page")
 MODULE = program("web", "web", "vessora.wasm")
-DIGEST_MODULE = program("web", "web", "model_digest.wasm")
 DRIVER = os.path.join(SOURCE, "tests", "web", "drive.mjs")
 # The page's own server, which scripts/web serves it with.
 SERVER = os.path.join(SOURCE, "web", "serve.py")
-DIGEST = os.path.join(SOURCE, "tests", "web", "digest.mjs")
-BROWSERS = {"chrome": "chromium", "firefox": "firefox-esr"}
 
 
 class Served:
@@ -48,21 +44,12 @@ class Served:
         return False
 
 
-def browse(kind, steps, launch=None):
-    """Runs steps (drive.mjs's) in a browser of kind ("chrome", "firefox"),
-    launched with launch's arguments and preferences besides the driver's;
+def browse(kind, steps):
+    """Runs steps (drive.mjs's) in a browser of kind ("chrome", "firefox");
     returns (the values its evaluations gave, what the page's console said).
-    No limit of its own: the test's own (ctest's) is the one, and its
-    sandbox ends what is left when it strikes."""
-    done = subprocess.run(["node", DRIVER, kind, shutil.which(BROWSERS[kind])],
-                          input=json.dumps({"launch": launch or {}, "steps": steps}), capture_output=True, text=True)
+    No limit of its own: the caller's is the one."""
+    done = subprocess.run(["node", DRIVER, kind], input=json.dumps({"steps": steps}), capture_output=True, text=True)
     if done.returncode != 0:
         raise RuntimeError("%s's steps failed (status %d):\n%s" % (kind, done.returncode, done.stderr))
     said = json.loads(done.stdout)
     return said["results"], said["console"]
-
-
-def model_digest():
-    """The model's digest as the WebAssembly module computes it."""
-    return subprocess.run(["node", DIGEST, DIGEST_MODULE], capture_output=True, text=True, check=True,
-                          timeout=60).stdout
