@@ -169,7 +169,7 @@ static FrameState frame = {{},
                            0,
                            {{0, {0, 0, 1, 0}, {0, 0, 0, 1}, {1, 1, 1, 1}, {1, 0, 0}},
                             {0, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 0, 0}}}};
-static int depthTest; /* GL_DEPTH_TEST */
+static int depthTest; /* 1 once GL_DEPTH_TEST is enabled: each clear turns WebGL's on with it */
 
 static FrameLight *light(GLenum which)
 {

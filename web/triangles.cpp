@@ -22,7 +22,7 @@ static int indexCount;                                  /* indices in the store 
 static int listFirstVertex;                             /* the list's first vertex in the store */
 static int listFirstIndex;                              /* its first index */
 static Matrix stack[TRIANGLES_STACK_DEPTH];    /* the list's own turns and moves, from the identity */
-static int top;                                /* that stack's top */
+static int top;                                /* where the current matrix lies in stack */
 static GLfloat normals[9];                     /* the normal matrix of that stack's top */
 static int normalsStale = 1;                   /* 1 when the top may have changed since normals */
 static GLfloat normal[3] = {0.0f, 0.0f, 1.0f}; /* the current normal */
