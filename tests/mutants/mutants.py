@@ -37,14 +37,17 @@ def window(module, *cases):
 PAGE_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web")
 
 
-def web(case):
+def web(case, engines="chrome"):
     """A case of the web page's tests, by its name (words joined by _), alone
-    in its file's browsers, as ctest runs that file."""
+    in its file's browsers, as ctest runs that file; where it runs in both
+    engines, in those named alone (Chromium's, unless the fault is Firefox's
+    own: a fault of the page's shows in either)."""
     name = case.replace("_", " ")
     for path in sorted(glob.glob(os.path.join(PAGE_TESTS, "*.test.mjs"))):
         with open(path) as text:
             if 'test("%s"' % name in text.read():
-                return SANDBOXED + ["--display", "env", "VESSORA_PYTHON=" + PYTHON, "node", "--test",
+                return SANDBOXED + ["--display", "env", "VESSORA_PYTHON=" + PYTHON, "VESSORA_BROWSERS=" + engines,
+                                    "node", "--test",
                                     "--test-name-pattern=^%s$" % re.escape(name),
                                     "tests/web/" + os.path.basename(path)]
     raise LookupError("no case of the page's tests is named %r" % name)

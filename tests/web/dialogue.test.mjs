@@ -9,7 +9,7 @@ import { spawnSync } from "node:child_process";
 import { test } from "node:test";
 import { axe, drag, emulateMedia, open, openMug, paste, screenshot, settled, type } from "./browsers.mjs";
 import { decode } from "./pictures.mjs";
-import { ADDRESSES, TEXTS, TURNING, VESSORA, assertLike, mugTab, reference, refused, served,
+import { ADDRESSES, ENGINES, TEXTS, TURNING, VESSORA, assertLike, mugTab, reference, refused, served,
          tab } from "./suite.mjs";
 
 const server = await served();
@@ -105,7 +105,7 @@ async function measure(opened, ...measures) {
 }
 
 test("the measures beside it build it again under the same view", async (t) => {
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await mugTab(t, kind, server);
         const kept = await opened.evaluate(() => history.length);
         await measure(opened, ["thickness", "2.5"], ["radius", "10"], ["height", "20"]);

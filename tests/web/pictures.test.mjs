@@ -11,8 +11,8 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { drag, open, openMug, screenshot, settled } from "./browsers.mjs";
 import { decode } from "./pictures.mjs";
-import { ADDRESSES, DIGEST_MODULE, PAGE, SOURCE, TEXTS, TURNING, assertLike, desktopAfterDrag, mugTab, reference,
-         served, tab } from "./suite.mjs";
+import { ADDRESSES, DIGEST_MODULE, ENGINES, PAGE, SOURCE, TEXTS, TURNING, assertLike, desktopAfterDrag, mugTab,
+         reference, served, tab } from "./suite.mjs";
 
 const server = await served();
 // The drag of the desktop's test_pictures: the middle mug from below.
@@ -54,7 +54,8 @@ test("firefox draws the reference mugs as the desktop", async (t) => {
 });
 
 test("a drag with a mouse a finger or a pen turns it one degree a pixel", async (t) => {
-    for (const [kind, pointers] of [["chrome", ["mouse", "touch", "pen"]], ["firefox", ["mouse"]]]) {
+    const pointing = { chrome: ["mouse", "touch", "pen"], firefox: ["mouse"] };
+    for (const [kind, pointers] of ENGINES.map((engine) => [engine, pointing[engine]])) {
         const turned = {}, opened = await tab(t, kind);
         for (const pointer of pointers) {
             await openMug(opened, server.url + "#" + ADDRESSES[TEXTS.SMALLEST]);
@@ -98,7 +99,7 @@ test("a burst of requests is one frame and frames drawn at once are whole", asyn
 });
 
 test("a lost context is said and the same picture comes back", async (t) => {
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await mugTab(t, kind, server, TEXTS.SMALLEST, { heard: (line) => line.includes("loseContext") });
         await drag(opened, TURNING);
         const before = decode(await screenshot(opened));
@@ -116,7 +117,7 @@ test("a lost context is said and the same picture comes back", async (t) => {
 
 test("the page works opened from disk", async (t) => {
     const fromDisk = "file://" + join(PAGE, "index.html");
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await tab(t, kind);
         await open(opened, fromDisk);
         assert.deepEqual(await opened.evaluate(() => window.vessora.prompts), [TEXTS.ASK_THICKNESS]);

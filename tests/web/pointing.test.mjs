@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { drag, hide, mouse, open, openMug, screenshot, settled, touch, type, wheel } from "./browsers.mjs";
 import { decode } from "./pictures.mjs";
-import { ADDRESSES, TEXTS, TURNING, mugTab, served, tab } from "./suite.mjs";
+import { ADDRESSES, ENGINES, TEXTS, TURNING, mugTab, served, tab } from "./suite.mjs";
 
 const server = await served();
 const SMALLEST = server.url + "#" + ADDRESSES[TEXTS.SMALLEST];
@@ -56,7 +56,7 @@ test("one pointer and the left button alone turn it also outside the canvas", as
     // A drag that leaves the canvas goes on, and its release out there ends
     // it: 550 pixels to the right, and then a move back over the canvas with
     // no button turns nothing; as two drags of 490 and 60.
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const each = await mugTab(t, kind, server);
         await mouse(each, [["down", 50, 100], ["move", 300, 100], ["move", 600, 100], ["up", 600, 100],
                            ["move", 200, 200]]);
@@ -70,7 +70,7 @@ test("one pointer and the left button alone turn it also outside the canvas", as
 });
 
 test("the drag ends when the left button is let go whatever else is held", async (t) => {
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await mugTab(t, kind, server);
         await mouse(opened, [["down", 100, 100], ["move", 150, 100], ["down", 150, 100, "middle"], ["up", 150, 100],
                              ["move", 210, 100], ["up", 210, 100, "middle"]]);
@@ -125,7 +125,7 @@ test("the wheel a pinch and the plus and minus keys zoom within limits and never
         for (let i = 0; i < times; ++i)
             await opened.keyboard.press(key);
     };
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await mugTab(t, kind, server, TEXTS.SHOWN);
         await wheel(opened, -100);
         const wheeled = zoom(await address(opened));

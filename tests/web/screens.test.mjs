@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { canvasSizes, drag, open, openMug, resizeWindow, screenshot, settled, xkey } from "./browsers.mjs";
 import { decode } from "./pictures.mjs";
-import { ADDRESSES, TEXTS, TURNING, assertLike, desktopAfterDrag, served, tab } from "./suite.mjs";
+import { ADDRESSES, ENGINES, TEXTS, TURNING, assertLike, desktopAfterDrag, served, tab } from "./suite.mjs";
 
 const server = await served();
 const SMALLEST = server.url + "#" + ADDRESSES[TEXTS.SMALLEST];
@@ -17,7 +17,7 @@ let desktop;
 const desktopTurned = () => (desktop ||= desktopAfterDrag());
 
 test("its drawing buffer is the screens pixels and a drag turns it by css pixels", async (t) => {
-    for (const [kind, more] of Object.entries(TWICE)) {
+    for (const [kind, more] of ENGINES.map((engine) => [engine, TWICE[engine]])) {
         const opened = await tab(t, kind, { more });
         await openMug(opened, SMALLEST);
         assert.deepEqual(await canvasSizes(opened), [1024, 1024, 512, 512], kind);

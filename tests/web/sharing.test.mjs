@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { drag, installabilityErrors, openMug, screenshot, settled } from "./browsers.mjs";
 import { decode } from "./pictures.mjs";
-import { ADDRESSES, EXPORTER, TEXTS, TURNING, mugTab, scratch, served, tab } from "./suite.mjs";
+import { ADDRESSES, ENGINES, EXPORTER, TEXTS, TURNING, mugTab, scratch, served, tab } from "./suite.mjs";
 
 const server = await served();
 const address = (opened) => opened.evaluate(() => location.hash);
@@ -55,7 +55,7 @@ test("two hundred new measures leave no buffer or memory behind", async (t) => {
 });
 
 test("a link shows exactly what was seen", async (t) => {
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await mugTab(t, kind, server, TEXTS.SHOWN);
         await drag(opened, TURNING);
         await opened.keyboard.press("+");
@@ -77,7 +77,7 @@ test("full screen is sharp at the screen s pixels and escape brings it back", as
             done([canvas.width, canvas.height, Math.min(innerWidth, innerHeight) * devicePixelRatio,
                   document.fullscreenElement === canvas]);
         }))));
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await mugTab(t, kind, server, TEXTS.SHOWN);
         await opened.click("#full-screen");
         await opened.waitForFunction(() => document.fullscreenElement !== null);
@@ -94,7 +94,7 @@ test("full screen is sharp at the screen s pixels and escape brings it back", as
 });
 
 test("from a server it can be installed and opened again without the network", async (t) => {
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const own = await served();
         const opened = await mugTab(t, kind, own, TEXTS.SHOWN);
         await opened.waitForFunction(() => navigator.serviceWorker.controller !== null);
@@ -113,7 +113,7 @@ test("the files it makes are the exporter s to the byte", async (t) => {
         execFileSync(EXPORTER, ["2", "8", "20", name], { cwd: folder, timeout: 30000 });
         return [name, sha256(readFileSync(join(folder, name)))];
     });
-    for (const kind of ["chrome", "firefox"]) {
+    for (const kind of ENGINES) {
         const opened = await mugTab(t, kind, server, TEXTS.SHOWN);
         // Each download button clicked as a user clicks it, and the link it
         // follows held back and read: its name and the SHA-256 of its bytes.

@@ -31,6 +31,11 @@ const PYTHON_ENV = { ...process.env, PYTHONPATH: join(SOURCE, "tests") };
 // pictures' list (name, answers, pixels dragged upwards first).
 export const TEXTS = JSON.parse(execFileSync(PYTHON, [...FOR_THE_PAGE, "facts"], { env: PYTHON_ENV,
                                                                                    timeout: WAIT }).toString());
+// The engines that the cases of both run in: both, unless VESSORA_BROWSERS
+// names fewer (the planted faults' checks name Chromium alone, but for
+// what is Firefox's own).  A case of one engine runs in it whatever it says.
+export const ENGINES = (process.env.VESSORA_BROWSERS || "chrome,firefox").split(",").filter(
+    (kind) => ["chrome", "firefox"].includes(kind));
 // Answers as the address gives them.
 export const ADDRESSES = {
     [TEXTS.SMALLEST]: "thickness=1&radius=4&height=12", [TEXTS.MIDDLE]: "thickness=2.5&radius=10&height=20",
