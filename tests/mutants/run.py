@@ -148,7 +148,10 @@ def main():
     # Each check once on the tree as it is, beside every fault: its copy
     # and build are made while the faults' checks run, not after them.
     clean = list({(tuple(m.check), m.builds): m for m in mutants}.values())
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    # As many at once as the cores this may run on (a container's or
+    # taskset's, which os.cpu_count() does not see), and two at the least:
+    # the clean copy's check waits in one for what it hands to the rest.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, len(os.sched_getaffinity(0)))) as pool:
         baselines = pool.submit(try_clean, clean, pool)
         verdicts = list(pool.map(try_one, mutants))
         baselines = baselines.result()
