@@ -48,9 +48,9 @@ export const TURNING = [[100, 100], [130, 115], [160, 130]];
 export const refused = (text, name, range) =>
     `\u201c${text}\u201d is refused: the ${name} must be one number between ${range}.`;
 
-// What the file's cases leave to be undone once they have all ended, in
-// the order it was made: browsers, servers, folders (a hook of the file's
-// own, registered here before any case runs).
+// What the file's cases leave to be undone once they have all ended (the
+// last made, the first undone): browsers, servers, folders; by a hook of
+// the file's own, registered here before any case runs.
 const cleanups = [];
 after(async () => {
     for (const cleanup of cleanups.reverse())
@@ -65,8 +65,8 @@ export function scratch() {
 }
 
 // The page (or folder) served on 127.0.0.1 by the page's own server, on a
-// port that the server chose: {url, process}; stopped when the file's
-// cases end, or by stop().
+// port that the server chose: {url, stop}, stopped when the file's cases
+// end, or by stop() (the network gone, for the page).
 export async function served(folder = PAGE) {
     const server = spawn(PYTHON, [join(SOURCE, "web", "serve.py"), "0", folder],
                          { stdio: ["ignore", "pipe", "ignore"] });
@@ -76,8 +76,9 @@ export async function served(folder = PAGE) {
         let text = "";
         server.stdout.on("data", (chunk) => (text += chunk) && text.includes("\n") && done(text));
         server.on("exit", (status) => fail(new Error(`the page's server ended first (status ${status})`)));
+        setTimeout(() => fail(new Error(`the page's server said no address in ${WAIT / 1000} s`)), WAIT).unref();
     });
-    return { url: said.match(/http:\/\/127\.0\.0\.1:\d+\//)[0], process: server, stop };
+    return { url: said.match(/http:\/\/127\.0\.0\.1:\d+\//)[0], stop };
 }
 
 // One browser of each engine for the file, launched when a case first
