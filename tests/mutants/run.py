@@ -148,10 +148,13 @@ def main():
     # Each check once on the tree as it is, beside every fault: its copy
     # and build are made while the faults' checks run, not after them.
     clean = list({(tuple(m.check), m.builds): m for m in mutants}.values())
-    # As many at once as the cores this may run on (a container's or
-    # taskset's, which os.cpu_count() does not see), and two at the least:
-    # the clean copy's check waits in one for what it hands to the rest.
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, len(os.sched_getaffinity(0)))) as pool:
+    # Four at once for each core this may run on (a container's or
+    # taskset's, which os.cpu_count() does not see), as the checks wait on
+    # browsers, servers and X more than they compute: on two cores, two at
+    # once took 636 s and fifteen 442 s.  No more than sixteen, each with
+    # its browsers, and never fewer than two: the clean copy's check waits
+    # in one for what it hands to the rest.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(16, 4 * len(os.sched_getaffinity(0)))) as pool:
         baselines = pool.submit(try_clean, clean, pool)
         verdicts = list(pool.map(try_one, mutants))
         baselines = baselines.result()
