@@ -5,9 +5,18 @@ import select
 import time
 
 
-def wait_for(predicate, timeout=15.0, step=0.05, what="condition"):
+# How long a wait may take where it names no limit of its own: as long as
+# the test may (ctest's limit, which the suite hands to every test), so
+# that no such wait gives up before the test's own limit would, however
+# busy the machine; 15 s for what runs outside ctest (the benchmarks).
+TEST_SECONDS = float(os.environ.get("VESSORA_TEST_SECONDS") or 15)
+
+
+def wait_for(predicate, timeout=None, step=0.05, what="condition"):
     """Calls predicate until it returns something true, and returns that;
-    raises TimeoutError after timeout seconds."""
+    raises TimeoutError after timeout seconds (the test's own limit unless
+    given)."""
+    timeout = TEST_SECONDS if timeout is None else timeout
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()

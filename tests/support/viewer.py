@@ -22,7 +22,7 @@ def xdotool(*args):
     return run("xdotool", *args).stdout
 
 
-def wait_drawn(window, timeout=15.0, check=lambda: None):
+def wait_drawn(window, timeout=None, check=lambda: None):
     """Waits until the window shows a picture that holds still, and returns
     it; check is called before each look (to fail early)."""
     state = {"last": None}
@@ -116,17 +116,17 @@ class Viewer:
     def screenshot(self):
         return screenshot(self.window)
 
-    def wait_drawn(self, timeout=15.0):
+    def wait_drawn(self, timeout=None):
         """Waits until the window shows a picture that holds still, and returns it."""
         return wait_drawn(self.window, timeout, check=self._check_running)
 
-    def wait_picture(self, holds, what, timeout=15.0):
+    def wait_picture(self, holds, what, timeout=None):
         """Waits until the window shows a picture, holding still, of which
         holds is true, and returns it; fails naming what it waited for."""
         return wait_for(lambda: (lambda shot: shot if holds(shot) else None)(self.wait_drawn(timeout)),
                         timeout=timeout, what=what)
 
-    def wait_changed(self, than, timeout=15.0):
+    def wait_changed(self, than, timeout=None):
         """Waits until the window shows a picture other than than, holding
         still, and returns it."""
         return self.wait_picture(lambda shot: shot.rgb != than.rgb, "a picture other than the one shown", timeout)
@@ -144,7 +144,7 @@ class Viewer:
     def frames_shown(self):
         return self.recorded().count("glutSwapBuffers")
 
-    def wait_frames(self, count, timeout=15.0):
+    def wait_frames(self, count, timeout=None):
         """Waits until the viewer has shown count frames in all."""
         def shown():
             self._check_running()
