@@ -1,6 +1,4 @@
 """Turning the mug with the mouse: real pointer events through XTest."""
-import os
-import signal
 import unittest
 
 from support import runner
@@ -40,10 +38,9 @@ class Drags(unittest.TestCase):
             viewer.pointer("move", 10, 200, "press", 1, "move", 11, 200)
             turned = viewer.wait_changed(viewer.first)
             # Held still, the viewer finds all 40 motions queued when it goes on.
-            os.kill(viewer.process.pid, signal.SIGSTOP)
             shown = viewer.frames_shown()
-            viewer.pointer(*[word for step in range(1, 41) for word in ("move", 11 + 18 * step, 200)])
-            os.kill(viewer.process.pid, signal.SIGCONT)
+            with viewer.held():
+                viewer.pointer(*[word for step in range(1, 41) for word in ("move", 11 + 18 * step, 200)])
             viewer.wait_frames(shown + 1)
             turned_twice = viewer.wait_drawn()
             shown = viewer.frames_shown()

@@ -16,7 +16,9 @@ DRAG = ((256, 380), (300, 300), (256, 200))
 
 
 def dragged(viewer):
-    viewer.drag(*DRAG)
+    """The picture where the drag ends (never one on its way)."""
+    with viewer.held():
+        viewer.drag(*DRAG)
     return viewer.wait_changed(viewer.first)
 
 

@@ -4,6 +4,7 @@ A Viewer starts the program with the GL tracer preloaded, answers the
 dialogue, finds its window, takes screenshots and sends it X input; when it
 is stopped, the traced GL calls are read back with `apitrace dump`.
 """
+import contextlib
 import os
 import re
 import signal
@@ -164,6 +165,19 @@ class Viewer:
         events (the viewer may draw it in fewer frames)."""
         moves = [word for point in points[1:] for word in ("move", *point)]
         self.pointer("move", *points[0], "press", 1, *moves, "release", 1)
+
+    @contextlib.contextmanager
+    def held(self):
+        """The viewer held still while the block runs: the X server queues
+        the input sent meanwhile (each send ends once the server has taken
+        it), and the viewer, let go, finds all of it at once and draws it
+        in one frame, so that a picture that holds still after it is the
+        one where that input ends, however slow the machine."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(self.process.pid, signal.SIGCONT)
 
     def close(self, timeout=30, managed=False, closer=None):
         """Asks the window to close, as a window manager's close button does
