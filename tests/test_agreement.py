@@ -1,7 +1,8 @@
 """What must agree with what: the packages the scripts install hold every
-tool the tests look for, the README names the scripts' own lists, and
-debian/ agrees with the project (its build's packages, its changelog),
-and a build without the tests' own tools says what the README says."""
+tool the tests look for, the README and CONTRIBUTING.md name the
+scripts' own lists, debian/ agrees with the project (its build's
+packages, its changelog), and a build without the tests' own tools says
+what CONTRIBUTING.md says."""
 import os
 import re
 import tempfile
@@ -19,21 +20,22 @@ class PackageLists(unittest.TestCase):
             needed = {line.split(":")[1] for line in tools.read().split()}
         self.assertEqual(needed - packages("TEST_PACKAGES"), set(), "not in TEST_PACKAGES")
 
-    def test_the_readme_installs_the_same_packages(self):
-        with open(os.path.join(SOURCE, "README.md")) as readme:
-            lines = re.findall(r"apt-get install --no-install-recommends ([^#\n]+)", readme.read())
-        named = [set(line.split()) for line in lines]
-        self.assertIn(packages("VIEWER_PACKAGES"), named)
-        self.assertIn(packages("TEST_PACKAGES"), named)
-        listed = set().union(*(packages(name) for name in ("VIEWER_PACKAGES", "MANUAL_PACKAGES", "TEST_PACKAGES",
-                                                             "PACKAGE_PACKAGES")))
-        self.assertEqual(set().union(*named) - listed, set(), "named in the README, in no list of packages.sh")
+    def test_the_documents_install_the_same_packages(self):
+        for document, named_list in (("README.md", "VIEWER_PACKAGES"), ("CONTRIBUTING.md", "TEST_PACKAGES")):
+            with self.subTest(document=document):
+                with open(os.path.join(SOURCE, document)) as text:
+                    lines = re.findall(r"apt-get install --no-install-recommends ([^#\n]+)", text.read())
+                named = [set(line.split()) for line in lines]
+                self.assertIn(packages(named_list), named)
+                listed = set().union(*(packages(name) for name in ("VIEWER_PACKAGES", "MANUAL_PACKAGES",
+                                                                     "TEST_PACKAGES", "PACKAGE_PACKAGES")))
+                self.assertEqual(set().union(*named) - listed, set(), "named in %s, in no list of packages.sh" % document)
 
 
 class WithoutTheTestsTools(unittest.TestCase):
-    def test_a_build_without_googletest_says_what_the_readme_says(self):
-        with open(os.path.join(SOURCE, "README.md")) as readme:
-            said = re.search(r'`cmake` says "([^"]+)"', " ".join(readme.read().split())).group(1)
+    def test_a_build_without_googletest_says_what_contributing_says(self):
+        with open(os.path.join(SOURCE, "CONTRIBUTING.md")) as contributing:
+            said = re.search(r'`cmake` says "([^"]+)"', " ".join(contributing.read().split())).group(1)
         with tempfile.TemporaryDirectory(dir=BUILD) as build:
             configured = run("cmake", "-S", SOURCE, "-B", build, "-DVESSORA_TESTS=ON",
                              "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", check=False, timeout=120,

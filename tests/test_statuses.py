@@ -74,12 +74,12 @@ class CiRun(unittest.TestCase):
         self.assertRegex(output, r"\n== 7/9 Test #7: test_b .*\nTraceback .*\nAssertionError: 20300 .*\n"
                                  r"== each step's time\n")
 
-    def test_neither_run_may_skip_its_steps_and_only_the_user_s_may_skip_tests(self):
+    def test_neither_run_may_skip_its_steps_or_its_tests(self):
         self.tree.write("scripts/fresh", '#!/bin/bash\necho "fresh $* CI=${CI:-} VESSORA_CI=${VESSORA_CI:-}" '
                                          '>>"$STANDIN_LOG"\n')
         logged = self.tree.run("bash", ".ci/run", env={"CI": "true"})[2]
         self.assertEqual(sorted(line for line in logged if line.startswith("fresh")),
-                         ["fresh --as-user scripts/front-door CI= VESSORA_CI=yes",
+                         ["fresh --as-user scripts/front-door CI=true VESSORA_CI=yes",
                           "fresh scripts/ci CI=true VESSORA_CI=yes"])
 
     def command(self, run):

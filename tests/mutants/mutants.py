@@ -488,7 +488,7 @@ MUTANTS = [
            "CI's own root would skip the Debian packages' steps, and say it skipped them only there",
            needs=("root",)),
     Mutant("ci-run-lets-the-user-s-step-skip", ".ci/run",
-           "CI='' VESSORA_CI=yes bash", "CI='' VESSORA_CI='' bash",
+           "VESSORA_CI=yes bash scripts/fresh --as-user", "VESSORA_CI='' bash scripts/fresh --as-user",
            unit("test_statuses", "CiRun"),
            "the user's half of CI would pass having run nothing, were its root's mark refused"),
     Mutant("check-statuses-drops-its-status", "scripts/check-statuses",
