@@ -340,19 +340,48 @@ mirror() {
         /etc/apt/sources.list 2>/dev/null || true
 }
 
-# Builds the Debian packages from a copy of this tree (as it stands,
-# committed or not) in DIR (default build/deb), where dpkg-buildpackage
-# leaves them beside the copy; with -b, the binary packages alone.
+# A copy of this tree as it stands, committed or not (the files git tracks
+# or would), in the new folder DIR: no build, nothing git ignores.
+copy_of_the_tree() {
+    mkdir -p "$1" || return
+    git ls-files -z --cached --others --exclude-standard >"$1.files" || return
+    tar --null --ignore-failed-read -T "$1.files" -cf "$1.tar" 2>/dev/null || return
+    tar -xf "$1.tar" -C "$1" || return
+    rm -f "$1.files" "$1.tar"
+}
+
+# Builds the Debian packages from a copy of this tree in DIR (default
+# build/deb), where dpkg-buildpackage leaves them beside the copy; with
+# -b, the binary packages alone.
 build_package() {
     local dir=${1:-build/deb}
     shift || true
     rm -rf "$dir" || return
-    mkdir -p "$dir/vessora" || return
-    git ls-files -z --cached --others --exclude-standard >"$dir/files" || return
-    tar --null --ignore-failed-read -T "$dir/files" -cf "$dir/vessora.tar" 2>/dev/null || return
-    tar -xf "$dir/vessora.tar" -C "$dir/vessora" || return
-    rm -f "$dir/files" "$dir/vessora.tar" || return
+    copy_of_the_tree "$dir/vessora" || return
     (cd "$dir/vessora" && dpkg-buildpackage -us -uc "$@")
+}
+
+# Builds a copy of this tree twice with reprotest, which varies the second
+# build as it varies what Debian checks: its path, time, time zone,
+# locale, umask, home, environment, number of CPUs, kernel's name and
+# address layout; and fails, showing how they differ (diffoscope), unless
+# what each made is the same to the byte.  Left as they are: the user (it
+# needs a second one, with sudo), the order of a folder's files (FUSE) and
+# the host's name (namespaces), which a container does not give.  The
+# first build's artifacts stay in DIR/made/control/source-root.
+# Usage: built_reproducibly DIR COMMAND PATTERN (the build's command, run
+# in the copy's root, and its artifacts' shell pattern, from there)
+built_reproducibly() {
+    local dir=$1 cpus
+    rm -rf "$dir" || return
+    copy_of_the_tree "$dir/source" || return
+    mkdir -p "$dir/tmp" || return
+    # The first on half the cores, the second on more.
+    cpus=$(( ($(nproc) + 1) / 2 ))
+    TMPDIR=$PWD/$dir/tmp reprotest --verbosity 0 --min-cpus "$cpus" \
+        --variations=+all,-user_group,-fileordering,-domain_host --store-dir "$dir/made" -c "$2" "$dir/source" "$3" \
+        -- null || return
+    rm -rf "$dir/tmp"
 }
 
 # Builds the source package in DIR again, as Debian's build daemons do: in

@@ -39,11 +39,14 @@ TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace 
 # What making and checking the Debian package needs besides the viewer's
 # build (debian/control's Build-Depends, which test_agreement holds to
 # BUILD_PACKAGES): dpkg-buildpackage (which asks for build-essential) and
-# debhelper, lintian, hardening-check (in devscripts), diffoscope for two
-# builds that differ, a clean chroot's build (sbuild, mmdebstrap, its id
-# maps and zstd) and autopkgtest.
-PACKAGE_PACKAGES="build-essential dpkg-dev debhelper lintian devscripts diffoscope-minimal sbuild mmdebstrap uidmap zstd
-  autopkgtest"
+# debhelper, lintian, hardening-check (in devscripts), a clean chroot's
+# build (sbuild, mmdebstrap, its id maps and zstd) and autopkgtest.
+PACKAGE_PACKAGES="build-essential dpkg-dev debhelper lintian devscripts sbuild mmdebstrap uidmap zstd autopkgtest"
+# What building a thing twice and comparing the two needs
+# (built_reproducibly): reprotest, which varies the second build, the
+# clock and locales it varies it with, and diffoscope, which shows how
+# two differ.
+REPRODUCIBLE_PACKAGES="reprotest faketime locales-all diffoscope-minimal"
 # What scripts/fuzz needs: AFL++, the compiler it instruments with, and
 # that compiler's sanitizer runtime (only a Recommends of clang).
 FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"

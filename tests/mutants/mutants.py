@@ -341,6 +341,11 @@ MUTANTS = [
            'if ! cmp -s "$deb" "$2/${deb##*/}"; then', 'if [ ! -e "$2/${deb##*/}" ]; then',
            unit("test_script_functions", "SamePackages"),
            "two builds of one tree that differ would pass as the same"),
+    Mutant("page-zip-in-local-time", "scripts/web",
+           "-STimestamp) TZ=UTC \\\n", "-STimestamp) \\\n",
+           ["bash", "scripts/web", "--zip"],
+           "the page's zip would hold its files' times in the builder's own time zone, another zip wherever it "
+           "is built", needs=("reprotest",)),
     Mutant("a-number-unchecked", "scripts/library.sh",
            "if [[ ! $value =~ ^[0-9]{1,6}$ ]] ||", "if false &&",
            unit("test_script_functions", "AptLock"),

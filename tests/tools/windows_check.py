@@ -9,7 +9,7 @@ X server under openbox (scripts/windows):
   the Linux build's, and refuses what that refuses, in the same words.
 Then its installer, in a Wine prefix of its own, by what it installs (Wine
 says 0 whether or not anything was installed):
-- a silent install: the staged files under Program Files, the two Start
+- a silent install: the zip's files under Program Files, the two Start
   menu entries naming them, the uninstall entry with its values in the
   registry's 64-bit view and nothing in the 32-bit one;
 - the installed viewer: the end of the input, then a whole first frame and
@@ -34,6 +34,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 from support.build import EXPORTER, SOURCE, VESSORA
 from support.children import run
@@ -132,7 +133,7 @@ def check_close(exe):
 # ---- The installer
 
 INSTALLED = r"C:\Program Files\Vessora"
-# What it installs besides the staged files, and where the menu's entries go.
+# What it installs besides the zip's files, and where the menu's entries go.
 UNINSTALLER = "Uninstall.exe"
 MENU = os.path.join("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Vessora")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vessora"
@@ -203,13 +204,13 @@ def link_target(link):
     return found and found.group(0).decode()
 
 
-def assert_installed(staged, what):
+def assert_installed(zipped, what):
     folder = drive(INSTALLED)
     assert os.path.isdir(folder), "%s: nothing under %s (whatever Wine's status said)" % (what, INSTALLED)
-    assert sorted(os.listdir(folder)) == sorted(os.listdir(staged) + [UNINSTALLER]), (what, os.listdir(folder))
-    for name in os.listdir(staged):
-        with open(os.path.join(staged, name), "rb") as ours, open(os.path.join(folder, name), "rb") as installed:
-            assert ours.read() == installed.read(), "%s: %s is not the staged file" % (what, name)
+    assert sorted(os.listdir(folder)) == sorted(os.listdir(zipped) + [UNINSTALLER]), (what, os.listdir(folder))
+    for name in os.listdir(zipped):
+        with open(os.path.join(zipped, name), "rb") as ours, open(os.path.join(folder, name), "rb") as installed:
+            assert ours.read() == installed.read(), "%s: %s is not the zip's file" % (what, name)
     menu = os.path.join(INSTALLER_PREFIX, "drive_c", MENU)
     links = {name: link_target(os.path.join(menu, name)) for name in sorted(os.listdir(menu))}
     assert links == {"Uninstall Vessora.lnk": INSTALLED + "\\" + UNINSTALLER,
@@ -280,7 +281,7 @@ def command_lines():
             continue
 
 
-def check_installer(setup, staged):
+def check_installer(setup, zipped):
     os.environ["WINEPREFIX"] = INSTALLER_PREFIX
     shutil.rmtree(INSTALLER_PREFIX, ignore_errors=True)
     run(WINE, "wineboot", "-i", timeout=300)
@@ -289,14 +290,14 @@ def check_installer(setup, staged):
     wine("wineboot", "-r")
     before = state()
     wine(setup, "/S")
-    assert_installed(staged, "after a silent install")
+    assert_installed(zipped, "after a silent install")
     installed = state()
     check_installed_viewer()
     wine(setup, "/S")
-    assert_installed(staged, "after a second install over the first")
+    assert_installed(zipped, "after a second install over the first")
     assert state() == installed, "a second install leaves another state than the first"
     check_while_running(setup, installed)
-    assert_installed(staged, "after an install and uninstalls while the viewer ran")
+    assert_installed(zipped, "after an install and uninstalls while the viewer ran")
     quiet = values(64)["QuietUninstallString"]
     uninstaller, switch = quiet.rsplit(" ", 1)
     assert wine(uninstaller.strip('"'), switch).returncode == 0, "the silent uninstall failed"
@@ -333,18 +334,23 @@ def main(exe, setup, installer_only=False, linux=os.path.abspath(VESSORA)):
                 check_export(exe, os.path.abspath(EXPORTER))
                 run(WINESERVER, "-k", check=False)
                 settled()
-            check_installer(setup, staged_files(exe))
+            with tempfile.TemporaryDirectory(prefix="vessora-zip-") as unpacked:
+                check_installer(setup, zipped_files(exe, unpacked))
         finally:
             run(WINESERVER, "-k", check=False)
             run(WINESERVER, "-w", check=False, timeout=60)
 
 
-def staged_files(exe):
-    """The folder in which cpack staged the zip's files, beside the program
-    built: the installer must install the very same."""
-    found = glob.glob(os.path.join(os.path.dirname(exe), "_CPack_Packages", "win64", "ZIP", "vessora-*-win64"))
+def zipped_files(exe, into):
+    """The folder of the zip beside the program built, unpacked into into:
+    the installer must install the very same files."""
+    found = glob.glob(os.path.join(os.path.dirname(exe), "vessora-*-win64.zip"))
     assert len(found) == 1, found
-    return found[0]
+    with zipfile.ZipFile(found[0]) as zipped:
+        folders = {name.split("/")[0] for name in zipped.namelist()}
+        assert len(folders) == 1, "the zip holds more than its one folder: %s" % sorted(folders)
+        zipped.extractall(into)
+    return os.path.join(into, folders.pop())
 
 
 if __name__ == "__main__":
