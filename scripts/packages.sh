@@ -40,8 +40,10 @@ TEST_PACKAGES="xvfb x11-apps x11-utils xdotool libxtst-dev imagemagick apitrace 
 # build (debian/control's Build-Depends, which test_agreement holds to
 # BUILD_PACKAGES): dpkg-buildpackage (which asks for build-essential) and
 # debhelper, lintian, hardening-check (in devscripts), a clean chroot's
-# build (sbuild, mmdebstrap, its id maps and zstd) and autopkgtest.
-PACKAGE_PACKAGES="build-essential dpkg-dev debhelper lintian devscripts sbuild mmdebstrap uidmap zstd autopkgtest"
+# build (sbuild, mmdebstrap, its id maps and zstd), piuparts and
+# autopkgtest.
+PACKAGE_PACKAGES="build-essential dpkg-dev debhelper lintian devscripts sbuild mmdebstrap uidmap zstd piuparts
+  autopkgtest"
 # What building a thing twice and comparing the two needs
 # (built_reproducibly): reprotest, which varies the second build, the
 # clock and locales it varies it with, and diffoscope, which shows how
