@@ -128,9 +128,9 @@ class TestScript(unittest.TestCase):
              "--output-log build/asan/ctest.log -LE any_build" % JOBS,
              "fuzz --execs 5000"]
     # The packages' steps, by how their lines begin.
-    PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "dpkg-buildpackage -us -uc -b",
+    PACKAGE_STEPS = ["git ls-files", "dpkg-buildpackage -us -uc", "git ls-files", "reprotest",
                      "usermod --add-subuids", "mmdebstrap", "sbuild", "python3 tests/tools/package_check.py",
-                     "autopkgtest"]
+                     "tar --zstd", "piuparts", "autopkgtest"]
     # What an edit might leave of the script's shell options: its status
     # must not rest on them.
     OPTIONS = ("set -euo pipefail", "set -uo pipefail", "")
@@ -141,7 +141,7 @@ class TestScript(unittest.TestCase):
         self.tree.copy("scripts/test", "scripts/debian", "scripts/library.sh", "scripts/packages.sh",
                        "tests/web/package-lock.json")
         self.tree.stand_in("dpkg-query", "cmake", "ctest", "git", "dpkg-buildpackage", "usermod", "mmdebstrap", "sbuild",
-                           "python3", "autopkgtest", "apt-get", "sudo", "npm")
+                           "python3", "reprotest", "tar", "piuparts", "autopkgtest", "apt-get", "sudo", "npm")
         self.tree.stand_in("fuzz", at="scripts/fuzz")
 
     def steps(self, env=None, mark=None, args=()):
@@ -188,7 +188,7 @@ class TestScript(unittest.TestCase):
         self.assertEqual(asked(), steps)
         if ROOT_WITH_NAMESPACES:
             self.assertEqual(asked(env={"VESSORA_THROWAWAY_ROOT": TOKEN}, mark={}),
-                             steps | packages("PACKAGE_PACKAGES"))
+                             steps | packages("PACKAGE_PACKAGES") | packages("REPRODUCIBLE_PACKAGES"))
 
     def test_without_the_mark_of_a_root_made_for_the_run_no_root_step_runs(self):
         cases = [("a variable alone", {"VESSORA_THROWAWAY_ROOT": "yes"}, None),

@@ -22,7 +22,8 @@ WITHOUT_THEM = NO_NAMESPACES + " (a container, a plain chroot): it needs root's"
 # 7) when that line begins with what STANDIN_FAIL says; as dpkg-query it
 # finds every package installed but those MISSING names (and those
 # HALF_INSTALLED names half configured), as
-# dpkg-buildpackage and sbuild it leaves an empty package, as id it says
+# dpkg-buildpackage, sbuild and reprotest (its first build's, in its store)
+# it leaves an empty package, as id it says
 # the user is STANDIN_UID where that is set, and as sudo it runs its
 # command (with the stand-ins on PATH; the variables that --preserve-env
 # names are kept, as all are), or for -l says whether it may (not where
@@ -45,6 +46,12 @@ fi
 [ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
 if [ "${0##*/}" = sbuild ]; then
     for arg; do [[ $arg != --build-dir=* ]] || : >"${arg#--build-dir=}/vessora_stand-in.deb"; done
+fi
+if [ "${0##*/}" = reprotest ]; then
+    while [ $# -gt 0 ]; do
+        [ "$1" != --store-dir ] || { mkdir -p "$2/control" && : >"$2/control/vessora_stand-in.deb"; }
+        shift
+    done
 fi
 exit 0
 """
