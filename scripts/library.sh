@@ -27,13 +27,16 @@ as_root() {
 # A user who may not run apt-get through sudo is told in one line what to
 # install, and how.
 install_missing() {
-    local missing=() package
+    local missing=() package installed
+    # The packages wholly installed, asked of dpkg once for all (it names
+    # those it does not know on its standard error, and fails).
+    installed=$'\n'$(dpkg-query -W -f='${Package}\t${Status}\n' "$@" 2>/dev/null |
+        sed -n 's/\tinstall ok installed$//p')$'\n' || true
     for package in "$@"; do
         # An npm that works stands for Debian's: Node.js's own packages
         # bundle one, and conflict with Debian's.
         [ "$package" = npm ] && npm --version >/dev/null 2>&1 && continue
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
-            missing+=("$package")
+        [[ $installed == *$'\n'"$package"$'\n'* ]] || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 

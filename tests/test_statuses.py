@@ -182,9 +182,8 @@ class TestScript(unittest.TestCase):
     def test_it_installs_only_what_the_steps_it_runs_need(self):
         def asked(**where):
             logged = self.tree.run("bash", "scripts/test", **where)[2]
-            return {line.split()[-1] for line in logged if line.startswith("dpkg-query")}
-        # The stand-in npm answers, and so stands for Debian's package.
-        steps = (packages("VIEWER_PACKAGES") | packages("TEST_PACKAGES") | packages("FUZZ_PACKAGES")) - {"npm"}
+            return {word for line in logged if line.startswith("dpkg-query") for word in line.split()[3:]}
+        steps = packages("VIEWER_PACKAGES") | packages("TEST_PACKAGES") | packages("FUZZ_PACKAGES")
         self.assertEqual(asked(), steps)
         if ROOT_WITH_NAMESPACES:
             self.assertEqual(asked(env={"VESSORA_THROWAWAY_ROOT": TOKEN}, mark={}),

@@ -40,8 +40,10 @@ line="${0##*/} $*"
 echo "$line" >>"$STANDIN_LOG"
 if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == "$STANDIN_FAIL"* ]]; then exit 7; fi
 if [ "${0##*/}" = dpkg-query ]; then
-    if [[ " ${HALF_INSTALLED:-} " == *" ${@: -1} "* ]]; then printf 'install ok half-configured'
-    elif [[ " ${MISSING:-} " != *" ${@: -1} "* ]]; then printf 'install ok installed'; fi
+    for package in "${@:3}"; do
+        if [[ " ${HALF_INSTALLED:-} " == *" $package "* ]]; then printf '%s\tinstall ok half-configured\n' "$package"
+        elif [[ " ${MISSING:-} " != *" $package "* ]]; then printf '%s\tinstall ok installed\n' "$package"; fi
+    done
 fi
 [ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
 if [ "${0##*/}" = sbuild ]; then
