@@ -49,6 +49,9 @@ PACKAGE_PACKAGES="build-essential dpkg-dev debhelper lintian devscripts sbuild m
 # clock and locales it varies it with, and diffoscope, which shows how
 # two differ.
 REPRODUCIBLE_PACKAGES="reprotest faketime locales-all diffoscope-minimal"
+# What scripts/mutants needs besides: ccache, through which each copy's
+# build takes what an earlier copy's compiled.
+MUTANTS_PACKAGES="ccache"
 # What scripts/fuzz needs: AFL++, the compiler it instruments with, and
 # that compiler's sanitizer runtime (only a Recommends of clang).
 FUZZ_PACKAGES="afl++ clang libclang-rt-14-dev"

@@ -13,6 +13,7 @@ import runpy
 import shutil
 import subprocess
 import sys
+import threading
 
 from support.build import BUILD, SOURCE
 from support.runner import under_ci
@@ -21,6 +22,21 @@ CHECK_SECONDS = 600
 # Where the copies and their logs go, in the build (or where --work says);
 # only those of what failed stay.
 WORK = [os.path.join(BUILD, "mutants")]
+# Set once the clean copy's build is made: a fault's build waits for it,
+# then takes from ccache all that its one edit leaves as it was.
+CLEAN_BUILT = threading.Event()
+
+
+def compiled_once():
+    """The cmake options and environment that have every copy's build go
+    through ccache, with one cache for all, where ccache is here: each
+    copy's tree and build lie side by side in a folder of WORK's, so the
+    paths that ccache sees below WORK are the same in every copy."""
+    if not shutil.which("ccache"):
+        return [], {}
+    return (["-DCMAKE_%s_COMPILER_LAUNCHER=ccache" % language for language in ("C", "CXX")],
+            {"CCACHE_DIR": os.path.join(WORK[0], "ccache"), "CCACHE_BASEDIR": WORK[0], "CCACHE_NOHASHDIR": "true",
+             "CCACHE_MAXSIZE": "1G"})
 
 
 def load(table):
@@ -76,10 +92,14 @@ def prepare(folder, mutant, builds):
     if not builds:
         return tree, BUILD, log
     build = os.path.join(folder, "build")
+    if mutant:
+        CLEAN_BUILT.wait()
+    options, cached = compiled_once()
     with open(log, "w") as out:
-        for command in (["cmake", "-S", tree, "-B", build, "-DVESSORA_TESTS=ON"],
+        for command in (["cmake", "-S", tree, "-B", build, "-DVESSORA_TESTS=ON", *options],
                         ["cmake", "--build", build, "-j", "2"] + [w for t in builds for w in ("--target", t)]):
-            if subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=dict(os.environ, VESSORA_BUILD=build),
+            if subprocess.run(command, stdout=out, stderr=subprocess.STDOUT,
+                              env=dict(os.environ, VESSORA_BUILD=build, **cached),
                               timeout=CHECK_SECONDS).returncode != 0:
                 return "not checked: the copy's build failed", None, log
     return tree, build, log
@@ -120,7 +140,10 @@ def try_clean(mutants, pool):
     check needs built; [(verdict, log)], one a check."""
     mutants = [m for m in mutants if not missing(m)]
     folder = os.path.join(WORK[0], "clean")
-    tree, build, log = prepare(folder, None, sorted({t for m in mutants for t in m.builds}))
+    try:
+        tree, build, log = prepare(folder, None, sorted({t for m in mutants for t in m.builds}))
+    finally:
+        CLEAN_BUILT.set()
     if build is None:
         return [(tree, log)] * len(mutants)
 
