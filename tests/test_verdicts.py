@@ -172,15 +172,19 @@ MUTANTS = [
 ]
 """
 
-    def test_it_fails_naming_what_got_through_and_what_no_longer_applies(self):
+    def mutants(self, table, *args):
+        """The runner over table, with args; (status, what it said)."""
         folder = scratch(self)
-        table = os.path.join(folder, "table.py")
-        with open(table, "w") as out:
-            out.write(self.TABLE)
-        done = run(sys.executable, os.path.join(TESTS, "mutants", "run.py"), "--table", table, "--work",
-                   os.path.join(folder, "work"), check=False, timeout=120)
-        said = done.stdout + done.stderr
-        self.assertEqual(done.returncode, 1, said)
+        path = os.path.join(folder, "table.py")
+        with open(path, "w") as out:
+            out.write(table)
+        done = run(sys.executable, os.path.join(TESTS, "mutants", "run.py"), "--table", path, "--work",
+                   os.path.join(folder, "work"), *args, check=False, timeout=120)
+        return done.returncode, done.stdout + done.stderr
+
+    def test_it_fails_naming_what_got_through_and_what_no_longer_applies(self):
+        status, said = self.mutants(self.TABLE)
+        self.assertEqual(status, 1, said)
         self.assertRegex(said, r"caught +caught")
         self.assertRegex(said, r"got-through +GOT THROUGH")
         self.assertRegex(said, r"stale +no longer applies")
@@ -188,6 +192,27 @@ MUTANTS = [
         self.assertRegex(said, r"\(its check, clean\) broken-check +FAILS WITHOUT THE FAULT")
         self.assertIn("4 of 5 faults were not caught, or their checks fail without them: got-through, stale, "
                       "twice, broken-check", said)
+
+    # Two checks that fail on any tree: one of them in the form of a case
+    # of the page's tests (mutants.py's web()), the other not.
+    BROKEN = TABLE.split("MUTANTS = [")[0] + """MUTANTS = [
+    Mutant("page-case", "README.md", "## Install", "## Setup",
+           ["sh", "-c", "exit 1", "node", "--test", "--test-name-pattern=^a case$", "tests/web/pointing.test.mjs"],
+           "its check fails anyway"),
+    Mutant("broken-check", "README.md", "## Install", "## Setup", ["false"], "its check fails anyway"),
+]
+"""
+
+    def test_a_page_case_rests_on_the_suite_s_run_of_its_file_where_that_passed_and_nothing_else_does(self):
+        for verdict, failing in (("Passed", "broken-check"), ("***Failed", "page-case, broken-check")):
+            with self.subTest(verdict=verdict):
+                log = os.path.join(scratch(self), "ctest.log")
+                with open(log, "w") as out:
+                    out.write("98/103 Test  #98: test_web_pointing ......   %s   33.44 sec\n"
+                              "99/103 Test  #99: broken-check .......   Passed    1.00 sec\n" % verdict)
+                status, said = self.mutants(self.BROKEN, "--suite-passed", log)
+                self.assertEqual(status, 1, said)
+                self.assertIn("their checks fail without them: " + failing + "\n", said + "\n")
 
 
 # unittest's own main, not the suite's runner: the runner is among the

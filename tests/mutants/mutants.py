@@ -121,6 +121,11 @@ MUTANTS = [
            '        if verdict not in ("caught", "passes without the fault") and (', "        if False and (",
            unit("test_verdicts", "Mutants"),
            "a guard that stopped guarding would pass this very table"),
+    Mutant("mutants-take-a-failed-page-test-for-passed", "tests/mutants/run.py",
+           r'\.+ +Passed"', r'\.+ +\S+"',
+           unit("test_verdicts", "Mutants"),
+           "a page's case that failed in the suite would count as passing clean, and any fault of its check as "
+           "caught"),
     # ---- The dialogue, from both sides of each range
     Mutant("lower-bound-left-out", "app/dialogue.cpp",
            "if (*cell < question->lowest || *cell != *cell)", "if (*cell <= question->lowest || *cell != *cell)",

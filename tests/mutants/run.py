@@ -4,11 +4,15 @@ check once more on a copy without any fault, where it must pass; says of
 each whether its check caught it, and fails naming every fault that got
 through, every check that fails without its fault, every edit that no
 longer applies (its file changed: mend the edit), and, under CI, every
-fault that could not be checked here.
-Usage: run.py [--table TABLE.py] [--work FOLDER] [NAME...]   (the build: VESSORA_BUILD)"""
+fault that could not be checked here.  With --suite-passed, the ctest log
+of a suite that has just passed on this very tree (scripts/ci gives it,
+after scripts/test), a check that is one case of the page's tests, run
+there in both engines among all its file's cases, is not run clean again.
+Usage: run.py [--table TABLE.py] [--work FOLDER] [--suite-passed CTEST_LOG] [NAME...]   (the build: VESSORA_BUILD)"""
 import argparse
 import concurrent.futures
 import os
+import re
 import runpy
 import shutil
 import subprocess
@@ -22,6 +26,8 @@ CHECK_SECONDS = 600
 # Where the copies and their logs go, in the build (or where --work says);
 # only those of what failed stay.
 WORK = [os.path.join(BUILD, "mutants")]
+# The tests that passed in the ctest log that --suite-passed names.
+PASSED = set()
 # Set once the clean copy's build is made: a fault's build waits for it,
 # then takes from ccache all that its one edit leaves as it was.
 CLEAN_BUILT = threading.Event()
@@ -133,6 +139,22 @@ def try_one(mutant):
     return "caught", log
 
 
+def suite_test(mutant):
+    """The suite's test that runs every case of the page's test file that
+    the mutant's check runs one case of (which mutants.py's web() finds in
+    the file by its name), or None for a check of another kind."""
+    if "node" not in mutant.check or not any(word.startswith("--test-name-pattern=") for word in mutant.check):
+        return None
+    name = os.path.basename(mutant.check[-1])
+    return "test_web_" + name[:-len(".test.mjs")] if name.endswith(".test.mjs") else None
+
+
+def passed_in(log):
+    """The tests that a ctest log says passed."""
+    with open(log) as text:
+        return set(re.findall(r"Test +#\d+: (\S+) \.+ +Passed", text.read()))
+
+
 def try_clean(mutants, pool):
     """Each check once on a copy of the tree as it is, where it must pass:
     else a check that fails for another reason would pass any fault as
@@ -148,6 +170,8 @@ def try_clean(mutants, pool):
         return [(tree, log)] * len(mutants)
 
     def one(mutant):
+        if suite_test(mutant) in PASSED:
+            return "passes without the fault", "the suite's %s, which passed" % suite_test(mutant)
         own = os.path.join(folder, "log-" + mutant.name)
         return ("passes without the fault" if check(mutant, tree, build if mutant.builds else BUILD, own) == 0
                 else "FAILS WITHOUT THE FAULT"), own
@@ -161,9 +185,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", default=os.path.join(SOURCE, "tests", "mutants", "mutants.py"))
     parser.add_argument("--work", default=WORK[0])
+    parser.add_argument("--suite-passed", metavar="CTEST_LOG")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
     WORK[0] = args.work
+    if args.suite_passed:
+        PASSED.update(passed_in(args.suite_passed))
     mutants = [m for m in load(args.table) if not args.names or m.name in args.names]
     unknown = set(args.names) - {m.name for m in mutants}
     if unknown:
@@ -195,8 +222,9 @@ def main():
     if bad:
         sys.exit("mutants: %d of %d faults were not caught, or their checks fail without them: %s"
                  % (len(bad), len(mutants), ", ".join(m.name for m in bad)))
-    print("mutants: all %d faults caught, and each of their %d checks passes without them" % (len(mutants),
-                                                                                          len(clean)))
+    in_the_suite = sum(suite_test(m) in PASSED for m in clean)
+    print("mutants: all %d faults caught, and each of their %d checks passes without them (%d by the suite's run "
+          "of the page's tests, just before)" % (len(mutants), len(clean), in_the_suite))
 
 
 if __name__ == "__main__":
