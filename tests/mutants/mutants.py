@@ -302,7 +302,7 @@ MUTANTS = [
            unit("test_script_functions", "BuildOptions"),
            "-DVESSORA_SANITISE would build a suite without sanitizers, and pass"),
     Mutant("half-installed-counts-as-installed", "scripts/library.sh",
-           "grep -q 'ok installed'", "grep -q 'ok '",
+           r"sed -n 's/\tinstall ok installed$//p'", r"sed -n 's/\tinstall ok .*$//p'",
            unit("test_script_functions", "InstallMissing"),
            "a package that failed to configure would be taken as there, and its tool missed later"),
     Mutant("a-working-npm-ignored", "scripts/library.sh",
