@@ -103,8 +103,12 @@ class Scratch:
     on its PATH; it goes with the test that made it."""
 
     def __init__(self, test):
-        self.dir = tempfile.mkdtemp(prefix="wiring-")
-        test.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        # The tree one folder down, so that what a command leaves beside it
+        # (dpkg-buildpackage's packages, in ..) goes with it too.
+        folder = tempfile.mkdtemp(prefix="wiring-")
+        test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        self.dir = os.path.join(folder, "tree")
+        os.mkdir(self.dir)
         self.bin = os.path.join(self.dir, "bin")
         os.mkdir(self.bin)
         self.log = os.path.join(self.dir, "log")
