@@ -371,7 +371,8 @@ build_package() {
 # what each made is the same to the byte.  Left as they are: the user (it
 # needs a second one, with sudo), the order of a folder's files (FUSE) and
 # the host's name (namespaces), which a container does not give.  The
-# first build's artifacts stay in DIR/made/control/source-root.
+# first build's artifacts stay in DIR/made/control, each at its path from
+# the copy's root, which is source-root there.
 # Usage: built_reproducibly DIR COMMAND PATTERN (the build's command, run
 # in the copy's root, and its artifacts' shell pattern, from there)
 built_reproducibly() {
