@@ -400,7 +400,10 @@ build_in_chroot() {
     as_root usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user" || return
     rm -rf "$dir-chroot" || return
     mkdir -p "$dir-chroot" || return
-    mmdebstrap --quiet --variant=buildd --mode=unshare "$DEBIAN_RELEASE" "$dir-chroot/$DEBIAN_RELEASE.tar.zst" \
+    # Each chroot made from it goes when its build or test ends: its dpkg
+    # need not make what it unpacks safe against a power cut.
+    mmdebstrap --quiet --variant=buildd --mode=unshare --dpkgopt=force-unsafe-io "$DEBIAN_RELEASE" \
+        "$dir-chroot/$DEBIAN_RELEASE.tar.zst" \
         "$(mirror | head -n 1)" ||
         return
     sbuild --chroot-mode=unshare --chroot="$PWD/$dir-chroot/$DEBIAN_RELEASE.tar.zst" --dist="$DEBIAN_RELEASE" --arch-any \
