@@ -42,9 +42,9 @@ class CheckStatuses(unittest.TestCase):
 
 
 class CiRun(unittest.TestCase):
-    """.ci/run: these checks first, then two runs of scripts/fresh side by
-    side, as root (the suite, its planted faults and the Windows check) and
-    as a user (the README's Install section); each status is CI's."""
+    """.ci/run: two runs of scripts/fresh side by side, as root (the suite,
+    its planted faults and the Windows check) and as a user (the README's
+    Install section), and these checks beside them; each status is CI's."""
 
     AS_ROOT, AS_A_USER = "fresh scripts/ci", "fresh --as-user"
 
@@ -54,13 +54,12 @@ class CiRun(unittest.TestCase):
         self.tree.stand_in("check-statuses", at="scripts/check-statuses")
         self.tree.stand_in("fresh", at="scripts/fresh")
 
-    def test_the_checks_come_first_and_every_status_is_ci_s(self):
-        for failing, ran in (("", ["check-statuses", "fresh", "fresh"]), ("check-statuses", ["check-statuses"]),
-                             (self.AS_ROOT, ["check-statuses", "fresh", "fresh"]),
-                             (self.AS_A_USER, ["check-statuses", "fresh", "fresh"])):
+    def test_the_checks_and_both_runs_run_and_every_status_is_ci_s(self):
+        for failing in ("", "check-statuses", self.AS_ROOT, self.AS_A_USER):
             with self.subTest(failing=failing):
                 status, output, logged = self.tree.run("bash", ".ci/run", env={"STANDIN_FAIL": failing})
-                self.assertEqual((status != 0, [line.split()[0] for line in logged]), (bool(failing), ran), output)
+                self.assertEqual((status != 0, sorted(line.split()[0] for line in logged)),
+                                 (bool(failing), ["check-statuses", "fresh", "fresh"]), output)
 
     def test_what_a_failed_test_printed_last_is_shown_before_the_times(self):
         # A run whose suite fails: ctest's lines, a test's output among them.
@@ -106,7 +105,7 @@ class CiRun(unittest.TestCase):
         # .ci/run's own table, at its end: the checks, the root's steps, the runs.
         output = self.tree.run("bash", ".ci/run")[1]
         self.assertRegex(output, r"== each step's time\nci: the status checks +\d+ s\n(.*\n)*"
-                                 r"ci: both runs, side by side +\d+ s\n$")
+                                 r"ci: all, side by side +\d+ s\n$")
 
 
 class TestScript(unittest.TestCase):
