@@ -38,6 +38,13 @@ if [ "${0##*/}" = id ] && [ -n "${STANDIN_UID:-}" ] && [ "$*" = -u ]; then echo 
 [ "${0##*/}" = id ] && exec /usr/bin/id "$@"
 line="${0##*/} $*"
 echo "$line" >>"$STANDIN_LOG"
+# reprotest keeps its first build's package in its store even where the
+# two builds differ and it fails.
+if [ "${0##*/}" = reprotest ]; then
+    for ((i = 1; i < $#; i++)); do
+        [ "${!i}" != --store-dir ] || { j=$((i + 1)); mkdir -p "${!j}/control" && : >"${!j}/control/vessora_stand-in.deb"; }
+    done
+fi
 if [ -n "${STANDIN_FAIL:-}" ] && [[ $line == "$STANDIN_FAIL"* ]]; then exit 7; fi
 if [ "${0##*/}" = dpkg-query ]; then
     for package in "${@:3}"; do
@@ -48,12 +55,6 @@ fi
 [ "${0##*/}" = dpkg-buildpackage ] && : >../vessora_stand-in.deb
 if [ "${0##*/}" = sbuild ]; then
     for arg; do [[ $arg != --build-dir=* ]] || : >"${arg#--build-dir=}/vessora_stand-in.deb"; done
-fi
-if [ "${0##*/}" = reprotest ]; then
-    while [ $# -gt 0 ]; do
-        [ "$1" != --store-dir ] || { mkdir -p "$2/control" && : >"$2/control/vessora_stand-in.deb"; }
-        shift
-    done
 fi
 exit 0
 """
